@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
+#include "platform/graphics/Color.h"
+
+namespace skemo {
+
+// A fill gradient: colour stops along a direction. Type 1 is drawn as a linear gradient along `angle`; the
+// renderer draws any other type as a radial one. Stop i is colors[i] at locations[i]; only the first
+// min(colours, locations) stops count.
+//
+// The dictionary form, used for copies, saved drawing defaults and the gradient palettes, holds "type", "alpha",
+// "angle" in whole degrees and "colors", a list of {"color": ARGB hex text, "location": decimal text}.
+class ZNGradient : public base::Object {
+public:
+    // Enabled, linear, pointing down (π/2), fully opaque, without stops.
+    ZNGradient();
+    // The defaults, then the dictionary's properties when it has any.
+    explicit ZNGradient(const base::Dictionary* dictionary);
+
+    // A new gradient made from this one's dictionary form: exactly what that form carries, and enabled.
+    std::shared_ptr<ZNGradient> copy() const;
+
+    base::Dictionary dictionaryRepresentation() const;
+    // Reads a non-empty dictionary over the present values: missing keys leave their fields alone, and the stops
+    // are appended after the existing ones. An empty dictionary changes nothing.
+    void setPropertiesFromDictionary(const base::Dictionary& dictionary);
+
+    // Equal when type, enabled flag and the counts of colours and locations are equal and every stop has the same
+    // location and the same colour by its component string. Angle and alpha are not compared.
+    bool isEqual(const ZNGradient& other) const;
+
+    bool enabled() const { return _enabled; }
+    void setEnabled(bool enabled) { _enabled = enabled; }
+    std::uint32_t type() const { return _type; }
+    void setType(std::uint32_t type) { _type = type; }
+    const std::vector<float>& locations() const { return _locations; }
+    std::vector<float>& locations() { return _locations; }
+    const std::vector<gfx::Color>& colors() const { return _colors; }
+    std::vector<gfx::Color>& colors() { return _colors; }
+    // Radians.
+    float angle() const { return _angle; }
+    void setAngle(float angle) { _angle = angle; }
+    // The opacity the whole gradient is drawn with; items set it to their fill opacity.
+    float alpha() const { return _alpha; }
+    void setAlpha(float alpha);
+
+    // The number of stops that count: min(colours, locations).
+    std::size_t stopCount() const;
+
+    std::string className() const override { return "ZNGradient"; }
+
+private:
+    bool _enabled = true;
+    std::uint32_t _type = 1;
+    std::vector<float> _locations;
+    std::vector<gfx::Color> _colors;
+    float _angle;
+    float _alpha = 1.0f;
+};
+
+}  // namespace skemo
