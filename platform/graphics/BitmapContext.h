@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/graphics/Context.h"
+#include "platform/graphics/Image.h"
+
+namespace gfx {
+
+enum class BitmapFormat {
+    // 8 bits per component, premultiplied alpha; starts fully transparent.
+    PremultipliedARGB,
+    // 8 bits per component without alpha; starts black.
+    RGB,
+};
+
+// A context that draws into a bitmap in memory. Its size is given in pixels; with a scale above 1 user space is
+// measured in points of `scale` pixels each (this is how the toolkit draws a layer at the display's density).
+class BitmapContext : public Context {
+public:
+    // Null when the bitmap cannot be made: a side below one pixel, a size too large for memory.
+    static std::unique_ptr<BitmapContext> create(int pixelWidth, int pixelHeight,
+                                                 BitmapFormat format = BitmapFormat::PremultipliedARGB,
+                                                 float scale = 1.0f);
+
+    int pixelWidth() const { return _width; }
+    int pixelHeight() const { return _height; }
+    BitmapFormat format() const { return _format; }
+
+    // A picture of what has been drawn so far, at the context's scale; later drawing does not change it.
+    std::shared_ptr<Image> makeImage() const;
+    // The pixel at column x, row y from the top, unpremultiplied.
+    PixelRGBA pixel(int x, int y) const;
+
+private:
+    BitmapContext(cairo_surface_t* surface, int width, int height, BitmapFormat format, float scale);
+
+    int _width;
+    int _height;
+    BitmapFormat _format;
+};
+
+}  // namespace gfx

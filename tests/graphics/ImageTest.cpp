@@ -1,0 +1,150 @@
+#include "platform/graphics/Image.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/graphics/BitmapContext.h"
+
+using gfx::BitmapContext;
+using gfx::Color;
+using gfx::Image;
+using gfx::PixelRGBA;
+
+namespace {
+
+// 32 × 16 pixels: opaque red in columns 0..7, red at half opacity in 8..15, nothing in 16..31. The bands are
+// aligned to JPEG's blocks so that compression does not smear one into the next.
+std::shared_ptr<Image> halfTransparent() {
+    auto ctx = BitmapContext::create(32, 16);
+    ctx->setFillColor(Color::rgb(1, 0, 0));
+    ctx->fillRect({0, 0, 8, 16});
+    ctx->setFillColor(Color::rgb(1, 0, 0, 0.5f));
+    ctx->fillRect({8, 0, 8, 16});
+    return ctx->makeImage();
+}
+
+void writeFile(const std::filesystem::path& path, const base::Data& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+TEST(ImageTest, PNGKeepsPixelsAndAlpha) {
+    const auto image = halfTransparent();
+    const auto png = image->pngData();
+    ASSERT_TRUE(png);
+    const auto back = Image::decode(*png);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixelWidth(), 32);
+    EXPECT_EQ(back->pixelHeight(), 16);
+    EXPECT_TRUE(back->hasAlpha());
+    EXPECT_EQ(back->pixel(2, 2), (PixelRGBA{255, 0, 0, 255}));
+    EXPECT_EQ(back->pixel(12, 2).a, 128);
+    EXPECT_EQ(back->pixel(24, 2).a, 0);
+}
+
+TEST(ImageTest, JPEGIsFlattenedOntoItsBackground) {
+    const auto jpeg = halfTransparent()->jpegData(0.9f);
+    ASSERT_TRUE(jpeg);
+    const auto back = Image::decode(*jpeg);
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->hasAlpha());
+    // Transparent becomes white and half-transparent red becomes pink, never black.
+    const PixelRGBA clear = back->pixel(26, 5);
+    EXPECT_GE(clear.r, 240);
+    EXPECT_GE(clear.g, 240);
+    EXPECT_GE(clear.b, 240);
+    const PixelRGBA pink = back->pixel(12, 5);
+    EXPECT_GE(pink.r, 240);
+    EXPECT_NEAR(pink.g, 128, 12);
+    const PixelRGBA red = back->pixel(3, 5);
+    EXPECT_GE(red.r, 240);
+    EXPECT_LE(red.g, 15);
+
+    const auto onBlue = Image::decode(*halfTransparent()->jpegData(1.0f, Color::rgb(0, 0, 1)));
+    EXPECT_GE(onBlue->pixel(26, 5).b, 240);
+    EXPECT_LE(onBlue->pixel(26, 5).r, 15);
+    // A lower quality gives fewer bytes.
+    EXPECT_LT(halfTransparent()->jpegData(0.1f)->size(), halfTransparent()->jpegData(1.0f)->size());
+}
+
+TEST(ImageTest, FormatIsToldByContentNotByName) {
+    const auto dir = std::filesystem::temp_directory_path() / "skemo-image-test";
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "background.png";
+    writeFile(path, *halfTransparent()->jpegData(1.0f));
+    const auto image = Image::fromFile(path);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 32);
+    EXPECT_FALSE(image->hasAlpha());
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ImageTest, UnreadableBytesGiveNothing) {
+    const base::Data cases[] = {
+        {},
+        {'G', 'I', 'F', '8', '9', 'a'},
+        {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0},  // a PNG signature and then nothing
+        {0xFF, 0xD8, 0xFF, 0xE0, 0, 16},                          // a JPEG start and then nothing
+    };
+    for (const auto& bytes : cases) EXPECT_FALSE(Image::decode(bytes)) << bytes.size();
+    // A truncated real picture fails cleanly too.
+    auto jpeg = *halfTransparent()->jpegData(1.0f);
+    jpeg.resize(jpeg.size() / 3);
+    // libjpeg may answer a cut-off picture padded to its full size; it must not crash or answer garbage sizes.
+    const auto partial = Image::decode(jpeg);
+    if (partial) {
+        EXPECT_EQ(partial->pixelWidth(), 32);
+    }
+    EXPECT_FALSE(Image::fromFile("/nonexistent/picture.png"));
+}
+
+TEST(ImageTest, ScaleAndResize) {
+    const auto image = halfTransparent();
+    const auto doubled = image->withScale(2.0f);
+    EXPECT_EQ(doubled->size(), (geom::Size{16, 8}));
+    EXPECT_EQ(doubled->pixelWidth(), 32);
+    EXPECT_FALSE(image->withScale(0.0f));
+
+    const auto small = image->resized({16, 8});
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->pixelWidth(), 16);
+    EXPECT_EQ(small->pixelHeight(), 8);
+    EXPECT_EQ(small->pixel(1, 2), (PixelRGBA{255, 0, 0, 255}));
+    EXPECT_NEAR(small->pixel(6, 2).a, 128, 2);
+    EXPECT_EQ(small->pixel(12, 2).a, 0);
+    // At scale 2 a size in points means twice the pixels.
+    EXPECT_EQ(doubled->resized({5, 5})->pixelWidth(), 10);
+    EXPECT_FALSE(image->resized({0, 5}));
+}
+
+TEST(ImageTest, ResourcePicturesAreFoundByName) {
+    const auto dir = std::filesystem::temp_directory_path() / "skemo-resource-test";
+    std::filesystem::create_directories(dir);
+    writeFile(dir / "logo.png", *halfTransparent()->pngData());
+    writeFile(dir / "logo@2x.png", *halfTransparent()->resized({64, 32})->pngData());
+    const char* old = std::getenv("SKEMO_RESOURCES");
+    const std::string saved = old ? old : "";
+    setenv("SKEMO_RESOURCES", dir.c_str(), 1);
+
+    const auto plain = Image::named("logo.png");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->scale(), 1.0f);
+    const auto dense = Image::named("logo.png", 2.0f);
+    ASSERT_TRUE(dense);
+    EXPECT_EQ(dense->scale(), 2.0f);
+    EXPECT_EQ(dense->size(), plain->size());
+    EXPECT_FALSE(Image::named("missing.png"));
+    EXPECT_FALSE(Image::named("../skemo-resource-test/logo.png"));
+
+    if (old) {
+        setenv("SKEMO_RESOURCES", saved.c_str(), 1);
+    } else {
+        unsetenv("SKEMO_RESOURCES");
+    }
+    std::filesystem::remove_all(dir);
+}
