@@ -94,6 +94,7 @@ void RunLoop::performAtEndOfTurn(const void* owner, Event call) {
 void RunLoop::cancelEndOfTurn(const void* owner) {
     std::lock_guard lock(_mutex);
     std::erase_if(_endOfTurn, [owner](const auto& entry) { return entry.first == owner; });
+    std::erase_if(_ending, [owner](const auto& entry) { return entry.first == owner; });
 }
 
 std::optional<double> RunLoop::nextDeadlineLocked() {
@@ -136,12 +137,18 @@ bool RunLoop::takeWork(std::shared_ptr<Timer>& timer, Event& event) {
 }
 
 void RunLoop::endTurn() {
-    std::vector<std::pair<const void*, Event>> calls;
-    {
-        std::lock_guard lock(_mutex);
-        calls.swap(_endOfTurn);
+    std::unique_lock lock(_mutex);
+    // Calls registered from here on belong to the next turn. The ones of this turn are taken one at a time, so
+    // that a call can still withdraw a later one (an owner destroyed by an earlier call).
+    for (auto& entry : _endOfTurn) _ending.push_back(std::move(entry));
+    _endOfTurn.clear();
+    while (!_ending.empty()) {
+        Event call = std::move(_ending.front().second);
+        _ending.pop_front();
+        lock.unlock();
+        call();
+        lock.lock();
     }
-    for (auto& [owner, call] : calls) call();
 }
 
 bool RunLoop::runOnce() {

@@ -101,6 +101,7 @@ private:
     std::uint64_t _order = 0;
     std::uint64_t _generation = 0;  // counts posts and schedules, so a waiting loop sees new work
     std::vector<std::pair<const void*, Event>> _endOfTurn;
+    std::deque<std::pair<const void*, Event>> _ending;  // the calls of the turn that is ending
 };
 
 }  // namespace base

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace base {
+
+class RunLoop;
+
+// Records how to take back changes, as closures grouped into steps, and replays them.
+//
+// Every registration lands in the open group. With grouping by event on (the default) a registration made while no
+// group is open opens one, and the run loop closes it at the end of its turn, so everything one event changes is
+// one step. Groups begun explicitly may nest and may span several events; only the outermost one becomes a step.
+//
+// Undoing a step runs its closures in the reverse order of registration. What they register meanwhile becomes the
+// step's redo; what a redo registers becomes the undo again, without touching the rest of the redo stack. Any other
+// new registration clears the redo stack.
+//
+// The manager belongs to one thread, the one whose run loop it is given.
+class UndoManager {
+public:
+    // The identity a registration is filed under, so that one object's actions can be removed when it goes away.
+    // It is never dereferenced.
+    using Target = const void*;
+    using Call = std::function<void()>;
+
+    explicit UndoManager(RunLoop* runLoop = nullptr);  // nullptr: the main run loop
+    ~UndoManager();
+    UndoManager(const UndoManager&) = delete;
+    UndoManager& operator=(const UndoManager&) = delete;
+
+    // Files the call in the open group. Nothing is recorded while registration is disabled. With grouping by event
+    // off and no group open, the call becomes a step of its own.
+    void registerUndo(Target target, Call call);
+
+    // Names the step being recorded (the open outermost group) or, when none is open, the last one recorded.
+    void setActionName(std::string name);
+    std::string undoActionName() const;
+    std::string redoActionName() const;
+
+    void beginUndoGrouping();
+    // Ends the innermost open group. Ending when none is open is a caller's fault: it is logged and ignored.
+    void endUndoGrouping();
+    int groupingLevel() const { return static_cast<int>(_open.size()); }
+    bool groupsByEvent() const { return _groupsByEvent; }
+    void setGroupsByEvent(bool groupsByEvent) { _groupsByEvent = groupsByEvent; }
+
+    // Disabling nests: registration stays off until every disable has been matched by an enable.
+    void disableUndoRegistration();
+    void enableUndoRegistration();
+    bool isUndoRegistrationEnabled() const { return _disabled == 0; }
+
+    bool canUndo() const;
+    bool canRedo() const { return !_redoStack.empty(); }
+    // Both close the group of the current event first. With an explicitly begun group still open they refuse,
+    // since the step to take back is not complete.
+    void undo();
+    void redo();
+    bool isUndoing() const { return _undoing; }
+    bool isRedoing() const { return _redoing; }
+
+    void removeAllActions();
+    void removeAllActionsWithTarget(Target target);
+
+    // The most steps kept on the undo stack; the oldest go first. 0 means no limit.
+    void setLevelsOfUndo(std::size_t levels);
+    std::size_t levelsOfUndo() const { return _levels; }
+
+private:
+    struct Action {
+        Target target;
+        Call call;
+    };
+    struct Group {
+        std::string name;
+        std::vector<Action> actions;
+    };
+
+    void openGroup(std::string name);
+    void closeGroup();
+    void push(std::vector<Group>& stack, Group group);
+    void trim(std::vector<Group>& stack) const;
+    void scheduleEventEnd();
+    void eventDidEnd();
+    void replay(std::vector<Group>& from, bool undoing);
+
+    RunLoop* _runLoop;
+    std::vector<Group> _open;  // innermost last
+    std::vector<Group> _undoStack;
+    std::vector<Group> _redoStack;
+    int _disabled = 0;
+    bool _groupsByEvent = true;
+    bool _eventGroupOpen = false;  // the outermost open group is the one opened for the current event
+    bool _eventEndScheduled = false;
+    bool _undoing = false;
+    bool _redoing = false;
+    std::size_t _levels = 0;
+};
+
+}  // namespace base
