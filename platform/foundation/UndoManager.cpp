@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace base {
 
-UndoManager::UndoManager(RunLoop* runLoop) : _runLoop(runLoop ? runLoop : &RunLoop::main()) {}
+UndoManager::UndoManager(RunLoop* runLoop, NotificationCenter* notifications)
+    : _runLoop(runLoop ? runLoop : &RunLoop::main()),
+      _notifications(notifications ? notifications : &NotificationCenter::defaultCenter()) {}
 
 UndoManager::~UndoManager() {
     if (_eventEndScheduled) _runLoop->cancelEndOfTurn(this);
@@ -56,7 +59,10 @@ void UndoManager::endUndoGrouping() {
     closeGroup();
 }
 
-void UndoManager::openGroup(std::string name) { _open.push_back({std::move(name), {}}); }
+void UndoManager::openGroup(std::string name) {
+    _open.push_back({std::move(name), {}});
+    post(NSUndoManagerCheckpointNotification);
+}
 
 void UndoManager::closeGroup() {
     Group group = std::move(_open.back());
@@ -66,11 +72,11 @@ void UndoManager::closeGroup() {
         auto& outer = _open.back().actions;
         outer.insert(outer.end(), std::make_move_iterator(group.actions.begin()),
                      std::make_move_iterator(group.actions.end()));
-        return;
+    } else {
+        _eventGroupOpen = false;
+        if (!group.actions.empty()) push(_undoStack, std::move(group));
     }
-    _eventGroupOpen = false;
-    if (group.actions.empty()) return;
-    push(_undoing ? _redoStack : _undoStack, std::move(group));
+    post(NSUndoManagerCheckpointNotification);
 }
 
 void UndoManager::push(std::vector<Group>& stack, Group group) {
@@ -143,6 +149,15 @@ void UndoManager::replay(std::vector<Group>& from, bool undoing) {
     _open.pop_back();
     (undoing ? _undoing : _redoing) = false;
     if (!opposite.actions.empty()) push(undoing ? _redoStack : _undoStack, std::move(opposite));
+    post(NSUndoManagerCheckpointNotification);
+    post(undoing ? NSUndoManagerDidUndoChangeNotification : NSUndoManagerDidRedoChangeNotification);
+}
+
+void UndoManager::post(const char* name) {
+    // Observers filter by sender, which they can only name when this manager is shared.
+    Value sender;
+    if (std::shared_ptr<Object> self = weak_from_this().lock()) sender = Value(std::move(self));
+    _notifications->post(name, std::move(sender));
 }
 
 void UndoManager::removeAllActions() {

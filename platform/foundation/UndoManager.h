@@ -5,9 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Object.h"
+
 namespace base {
 
+class NotificationCenter;
 class RunLoop;
+
+// Posted by an undo manager, with itself as the object when it is held by a shared_ptr (nil otherwise), on the
+// thread that uses it. The checkpoint comes whenever a group opens or closes, which is whenever what can be undone
+// or redone may have changed; the other two follow a completed undo and redo.
+inline constexpr const char* NSUndoManagerCheckpointNotification = "NSUndoManagerCheckpointNotification";
+inline constexpr const char* NSUndoManagerDidUndoChangeNotification = "NSUndoManagerDidUndoChangeNotification";
+inline constexpr const char* NSUndoManagerDidRedoChangeNotification = "NSUndoManagerDidRedoChangeNotification";
 
 // Records how to take back changes, as closures grouped into steps, and replays them.
 //
@@ -20,17 +30,20 @@ class RunLoop;
 // new registration clears the redo stack.
 //
 // The manager belongs to one thread, the one whose run loop it is given.
-class UndoManager {
+class UndoManager : public Object {
 public:
     // The identity a registration is filed under, so that one object's actions can be removed when it goes away.
     // It is never dereferenced.
     using Target = const void*;
     using Call = std::function<void()>;
 
-    explicit UndoManager(RunLoop* runLoop = nullptr);  // nullptr: the main run loop
-    ~UndoManager();
+    // Null arguments mean the main run loop and the default notification centre.
+    explicit UndoManager(RunLoop* runLoop = nullptr, NotificationCenter* notifications = nullptr);
+    ~UndoManager() override;
     UndoManager(const UndoManager&) = delete;
     UndoManager& operator=(const UndoManager&) = delete;
+
+    std::string className() const override { return "UndoManager"; }
 
     // Files the call in the open group. Nothing is recorded while registration is disabled. With grouping by event
     // off and no group open, the call becomes a step of its own.
@@ -86,8 +99,10 @@ private:
     void scheduleEventEnd();
     void eventDidEnd();
     void replay(std::vector<Group>& from, bool undoing);
+    void post(const char* name);
 
     RunLoop* _runLoop;
+    NotificationCenter* _notifications;
     std::vector<Group> _open;  // innermost last
     std::vector<Group> _undoStack;
     std::vector<Group> _redoStack;

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
+using base::NotificationCenter;
 using base::RunLoop;
 using base::UndoManager;
 using base::VirtualClock;
@@ -30,7 +33,8 @@ class UndoManagerTest : public ::testing::Test {
 protected:
     VirtualClock clock;
     RunLoop loop{clock};
-    UndoManager undo{&loop};
+    NotificationCenter center;
+    UndoManager undo{&loop, &center};
     Field a{undo}, b{undo};
 
     // Runs the changes as one event of the loop.
@@ -210,6 +214,44 @@ TEST_F(UndoManagerTest, LevelsOfUndoDropTheOldestSteps) {
     undo.undo();
     EXPECT_EQ(a.value, 2);
     EXPECT_FALSE(undo.canUndo());
+}
+
+TEST_F(UndoManagerTest, PostsCheckpointsAndUndoRedoNotificationsAsItself) {
+    auto shared = std::make_shared<UndoManager>(&loop, &center);
+    Field field{*shared};
+    std::vector<std::string> heard;
+    // canUndo as seen by each observer when it is told, which is what a toolbar's undo button shows.
+    std::vector<bool> couldUndo;
+    for (const char* name : {base::NSUndoManagerCheckpointNotification, base::NSUndoManagerDidUndoChangeNotification,
+                             base::NSUndoManagerDidRedoChangeNotification}) {
+        center.addObserver(
+            this, name,
+            [&](const base::Notification& n) {
+                heard.push_back(n.name);
+                couldUndo.push_back(shared->canUndo());
+            },
+            base::Value(shared));
+    }
+    a.set(5);  // another manager's changes are not heard
+    undo.undo();
+    EXPECT_TRUE(heard.empty());
+
+    inEvent([&] { field.set(1); });
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), base::NSUndoManagerCheckpointNotification);
+    EXPECT_TRUE(couldUndo.back()) << "the checkpoint that closes the event's group sees the new step";
+
+    heard.clear();
+    couldUndo.clear();
+    shared->undo();
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_EQ(heard.back(), base::NSUndoManagerDidUndoChangeNotification);
+    EXPECT_FALSE(couldUndo.back());
+    heard.clear();
+    shared->redo();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), base::NSUndoManagerDidRedoChangeNotification);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), base::NSUndoManagerDidUndoChangeNotification), 0);
 }
 
 TEST(UndoManagerLifetimeTest, AManagerMayGoAwayBeforeItsEventEnds) {
