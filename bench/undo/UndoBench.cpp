@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UndoManager.h"
@@ -33,13 +35,15 @@ void registerGrouped(Fixture& f) {
     f.undo.endUndoGrouping();
 }
 
-// 10 000 registrations in one explicit group.
-void BM_RegisterOneGroup(benchmark::State& state) {
+// Times `work` on a fresh fixture prepared by `setup`; making and freeing the fixture is not timed.
+template <typename Setup, typename Work>
+void measure(benchmark::State& state, Setup setup, Work work) {
     for (auto _ : state) {
         state.PauseTiming();
         auto f = std::make_unique<Fixture>();
+        setup(*f);
         state.ResumeTiming();
-        registerGrouped(*f);
+        work(*f);
         state.PauseTiming();
         f.reset();
         state.ResumeTiming();
@@ -47,38 +51,28 @@ void BM_RegisterOneGroup(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * actionCount);
 }
 
+void nothing(Fixture&) {}
+
+// 10 000 registrations in one explicit group.
+void BM_RegisterOneGroup(benchmark::State& state) { measure(state, nothing, registerGrouped); }
+
 // 10 000 steps of one action each, every one in its own group.
 void BM_RegisterSeparateGroups(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto f = std::make_unique<Fixture>();
-        state.ResumeTiming();
+    measure(state, nothing, [](Fixture& f) {
         for (int i = 0; i < actionCount; ++i) {
-            f->undo.beginUndoGrouping();
-            f->field.set(i);
-            f->undo.endUndoGrouping();
+            f.undo.beginUndoGrouping();
+            f.field.set(i);
+            f.undo.endUndoGrouping();
         }
-        state.PauseTiming();
-        f.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * actionCount);
+    });
 }
 
 // Undoing one step of 10 000 actions, which records the 10 000 actions of its redo.
 void BM_UndoOneGroup(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto f = std::make_unique<Fixture>();
-        registerGrouped(*f);
-        state.ResumeTiming();
-        f->undo.undo();
-        benchmark::DoNotOptimize(f->field.value);
-        state.PauseTiming();
-        f.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * actionCount);
+    measure(state, registerGrouped, [](Fixture& f) {
+        f.undo.undo();
+        benchmark::DoNotOptimize(f.field.value);
+    });
 }
 
 }  // namespace
