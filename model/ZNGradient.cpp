@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "model/ColorObject.h"
 #include "model/ColorStrings.h"
 #include "model/DictionaryAccess.h"
 
@@ -24,7 +25,26 @@ std::size_t ZNGradient::stopCount() const { return std::min(_colors.size(), _loc
 
 void ZNGradient::setAlpha(float alpha) {
     if (alpha == _alpha) return;
+    willChangeValueForKey("alpha");
     _alpha = alpha;
+    didChangeValueForKey("alpha");
+}
+
+base::Value ZNGradient::valueForKey(std::string_view key) const {
+    if (key == "enabled") return base::Value(_enabled);
+    if (key == "type") return base::Value(_type);
+    if (key == "angle") return base::Value(_angle);
+    if (key == "alpha") return base::Value(_alpha);
+    if (key == "locations") {
+        base::Array locations(_locations.begin(), _locations.end());
+        return base::Value(std::move(locations));
+    }
+    if (key == "colors") {
+        base::Array colors;
+        for (const gfx::Color& color : _colors) colors.push_back(ColorObject::value(color));
+        return base::Value(std::move(colors));
+    }
+    return {};
 }
 
 base::Dictionary ZNGradient::dictionaryRepresentation() const {
@@ -67,6 +87,14 @@ void ZNGradient::setPropertiesFromDictionary(const base::Dictionary& dictionary)
             _locations.push_back(stop["location"].floatValue());
         }
     }
+    updateGradient();
+}
+
+void ZNGradient::updateGradient() {
+    if (_colors.empty() || _locations.empty()) return;
+    const std::size_t stops = stopCount();
+    _gradient.emplace(std::span<const gfx::Color>(_colors.data(), stops),
+                      std::span<const float>(_locations.data(), stops));
 }
 
 bool ZNGradient::isEqual(const ZNGradient& other) const {

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "platform/foundation/Object.h"
+#include "platform/foundation/Observable.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Color.h"
+#include "platform/graphics/Gradient.h"
 
 namespace skemo {
 
@@ -16,7 +18,7 @@ namespace skemo {
 //
 // The dictionary form, used for copies, saved drawing defaults and the gradient palettes, holds "type", "alpha",
 // "angle" in whole degrees and "colors", a list of {"color": ARGB hex text, "location": decimal text}.
-class ZNGradient : public base::Object {
+class ZNGradient : public base::Observable {
 public:
     // Enabled, linear, pointing down (π/2), fully opaque, without stops.
     ZNGradient();
@@ -46,13 +48,21 @@ public:
     // Radians.
     float angle() const { return _angle; }
     void setAngle(float angle) { _angle = angle; }
-    // The opacity the whole gradient is drawn with; items set it to their fill opacity.
+    // The opacity the whole gradient is drawn with; items set it to their fill opacity. A change is announced
+    // under "alpha".
     float alpha() const { return _alpha; }
     void setAlpha(float alpha);
 
     // The number of stops that count: min(colours, locations).
     std::size_t stopCount() const;
 
+    // The drawing gradient built from the stops by the last updateGradient; null before the first one with stops.
+    const gfx::Gradient* gradient() const { return _gradient ? &*_gradient : nullptr; }
+    // Rebuilds the drawing gradient from the stops that count. Without colours or without locations the previous
+    // drawing gradient stays.
+    void updateGradient();
+
+    base::Value valueForKey(std::string_view key) const override;
     std::string className() const override { return "ZNGradient"; }
 
 private:
@@ -62,6 +72,7 @@ private:
     std::vector<gfx::Color> _colors;
     float _angle;
     float _alpha = 1.0f;
+    std::optional<gfx::Gradient> _gradient;
 };
 
 }  // namespace skemo

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/ColorObject.h"
 #include "model/ColorStrings.h"
 #include "model/DictionaryAccess.h"
 
@@ -59,7 +60,9 @@ std::shared_ptr<ZNStyle> ZNStyle::copy() const {
 void ZNStyle::setFillGradient(const std::shared_ptr<ZNGradient>& gradient) {
     if (gradient == _fillGradient) return;
     if (gradient) _fill = true;
+    willChangeValueForKey("fillGradient");
     _fillGradient = gradient ? gradient->copy() : nullptr;
+    didChangeValueForKey("fillGradient");
 }
 
 void ZNStyle::setFillShadow(const std::shared_ptr<ZNShadow>& shadow) {
@@ -70,7 +73,9 @@ void ZNStyle::setFillShadow(const std::shared_ptr<ZNShadow>& shadow) {
 void ZNStyle::setTextShadow(const std::shared_ptr<ZNShadow>& shadow) {
     if (shadow == _textShadow) return;
     if (shadow) _text = true;
+    willChangeValueForKey("textShadow");
     _textShadow = shadow ? shadow->copy() : nullptr;
+    didChangeValueForKey("textShadow");
 }
 
 base::Dictionary ZNStyle::dictionaryRepresentation() const {
@@ -168,6 +173,24 @@ void ZNStyle::update() {
     _fill = hasColor(_fillColor) || _fillGradient != nullptr;
     _stroke = hasColor(_strokeColor);
     _text = hasColor(_textColor) || _textShadow != nullptr;
+}
+
+base::Value ZNStyle::valueForKey(std::string_view key) const {
+    if (key == "fill") return base::Value(_fill);
+    if (key == "fillColor") return ColorObject::value(_fillColor);
+    if (key == "fillGradient") return _fillGradient ? base::Value(_fillGradient) : base::Value();
+    if (key == "fillShadow") return _fillShadow ? base::Value(_fillShadow) : base::Value();
+    if (key == "stroke") return base::Value(_stroke);
+    if (key == "strokeColor") return ColorObject::value(_strokeColor);
+    if (key == "dashStyle") return base::Value(_dashStyle);
+    if (key == "lineWidth") return base::Value(_lineWidth);
+    if (key == "text") return base::Value(_text);
+    if (key == "textColor") return ColorObject::value(_textColor);
+    if (key == "textAlignment") return base::Value(_textAlignment);
+    if (key == "fontName") return _fontName ? base::Value(*_fontName) : base::Value();
+    if (key == "fontSize") return base::Value(_fontSize);
+    if (key == "textShadow") return _textShadow ? base::Value(_textShadow) : base::Value();
+    return {};
 }
 
 bool ZNStyle::isEqual(const ZNStyle& other) const {

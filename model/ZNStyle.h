@@ -7,7 +7,7 @@
 
 #include "model/ZNGradient.h"
 #include "model/ZNShadow.h"
-#include "platform/foundation/Object.h"
+#include "platform/foundation/Observable.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Color.h"
 
@@ -20,7 +20,7 @@ namespace skemo {
 //
 // The dictionary form has the groups "fill", "stroke" and "text" and the fill shadow under "shadow" at the top;
 // colours are ARGB hex texts.
-class ZNStyle : public base::Object {
+class ZNStyle : public base::Observable {
 public:
     // Every flag off, no colours, gradient, shadows or font, every number 0.
     ZNStyle() = default;
@@ -47,7 +47,7 @@ public:
     const gfx::Color& fillColor() const { return _fillColor; }
     void setFillColor(const gfx::Color& color) { _fillColor = color; }
     const std::shared_ptr<ZNGradient>& fillGradient() const { return _fillGradient; }
-    // Turns fill on for a gradient; giving the held gradient again changes nothing.
+    // Turns fill on for a gradient and announces "fillGradient"; giving the held gradient again changes nothing.
     void setFillGradient(const std::shared_ptr<ZNGradient>& gradient);
     const std::shared_ptr<ZNShadow>& fillShadow() const { return _fillShadow; }
     void setFillShadow(const std::shared_ptr<ZNShadow>& shadow);
@@ -73,9 +73,10 @@ public:
     float fontSize() const { return _fontSize; }
     void setFontSize(float size) { _fontSize = size; }
     const std::shared_ptr<ZNShadow>& textShadow() const { return _textShadow; }
-    // Turns text on for a shadow; giving the held shadow again changes nothing.
+    // Turns text on for a shadow and announces "textShadow"; giving the held shadow again changes nothing.
     void setTextShadow(const std::shared_ptr<ZNShadow>& shadow);
 
+    base::Value valueForKey(std::string_view key) const override;
     std::string className() const override { return "ZNStyle"; }
 
 private:

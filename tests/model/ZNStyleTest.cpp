@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "model/ColorStrings.h"
+#include "tests/model/ChangeRecorder.h"
 
 using base::Dictionary;
 using base::Value;
@@ -56,6 +57,17 @@ TEST(ZNGradientTest, DictionaryHoldsOnlyTheStopsThatCount) {
     EXPECT_EQ(stops->at(1)["location"], Value("0.25"));
     EXPECT_EQ(form.at("type"), Value(2));
     EXPECT_EQ(form.at("alpha"), Value(0.5f));
+
+    // The drawing gradient takes the same two stops.
+    EXPECT_EQ(gradient.gradient(), nullptr);
+    gradient.updateGradient();
+    ASSERT_NE(gradient.gradient(), nullptr);
+    EXPECT_EQ(gradient.gradient()->stops().size(), 2u);
+    EXPECT_EQ(ZNGradient(&form).gradient()->stops().size(), 2u);
+    // Without stops the previous drawing gradient stays.
+    gradient.locations().clear();
+    gradient.updateGradient();
+    EXPECT_EQ(gradient.gradient()->stops().size(), 2u);
 
     EXPECT_FALSE(ZNGradient().dictionaryRepresentation().contains("colors"));
 }
@@ -251,9 +263,9 @@ TEST(ZNStyleTest, EqualityComparesWhatTheOtherStyleHas) {
     EXPECT_FALSE(bare.isEqual(red));
     EXPECT_TRUE(ZNStyle().isEqual(ZNStyle()));
 
-    ZNStyle wide = red;
-    wide.setLineWidth(3.0f);
-    EXPECT_FALSE(wide.isEqual(red));
+    auto wide = red.copy();
+    wide->setLineWidth(3.0f);
+    EXPECT_FALSE(wide->isEqual(red));
 
     ZNStyle gradient;
     gradient.setFillGradient(twoStopGradient());
@@ -280,4 +292,29 @@ TEST(ZNStyleTest, UpdateRecomputesTheFlagsFromTheParts) {
     gradient.setFill(false);
     gradient.update();
     EXPECT_TRUE(gradient.fill());
+}
+
+TEST(ZNStyleTest, ChangesAreAnnouncedOnlyWhenSomethingChanges) {
+    ChangeRecorder recorder;
+    ZNGradient gradient;
+    gradient.addObserver(&recorder, "alpha");
+    gradient.setAlpha(0.5f);
+    gradient.setAlpha(0.5f);
+    EXPECT_EQ(recorder.count("alpha"), 1u);
+    EXPECT_EQ(recorder.entries[0].change.newValue, Value(0.5f));
+    gradient.removeObserver(&recorder, "alpha");
+
+    ZNStyle style;
+    style.addObserver(&recorder, "fillGradient");
+    style.addObserver(&recorder, "textShadow");
+    style.setFillGradient(twoStopGradient());
+    style.setFillGradient(style.fillGradient());  // the held gradient again
+    style.setTextShadow(std::make_shared<ZNShadow>());
+    EXPECT_EQ(recorder.count("fillGradient"), 1u);
+    EXPECT_EQ(recorder.count("textShadow"), 1u);
+    style.setFillGradient(nullptr);
+    EXPECT_EQ(recorder.count("fillGradient"), 2u);
+    EXPECT_TRUE(style.fill());  // removing the gradient leaves the flag alone
+    style.removeObserver(&recorder, "fillGradient");
+    style.removeObserver(&recorder, "textShadow");
 }
