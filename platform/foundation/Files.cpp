@@ -239,7 +239,9 @@ bool Files::remove(const std::string& path) {
 
 bool Files::writeAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
     const std::string folder = deletingLastPathComponent(path);
-    std::string temporary = join(folder, "." + lastPathComponent(path) + ".XXXXXX");
+    // The temporary name is the file's own behind a dot, shortened so that a name near the length limit still
+    // leaves room for the dot and the random suffix.
+    std::string temporary = join(folder, "." + lastPathComponent(path).substr(0, 200) + ".XXXXXX");
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd.valid()) return failed("write", path, errno);
 

@@ -20,8 +20,10 @@ ThreadPool::~ThreadPool() {
 }
 
 ThreadPool& ThreadPool::shared() {
-    static ThreadPool pool(std::max(2u, std::thread::hardware_concurrency()));
-    return pool;
+    // Never destroyed: joining at exit would hang on a worker that waits for the main thread, which has stopped
+    // turning its loop by then.
+    static ThreadPool* pool = new ThreadPool(std::max(2u, std::thread::hardware_concurrency()));
+    return *pool;
 }
 
 void ThreadPool::submit(Lane lane, Work work) {

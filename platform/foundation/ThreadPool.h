@@ -23,7 +23,8 @@ public:
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
 
-    // The pool of the process, with one worker per processor (at least two), started on first use.
+    // The pool of the process, with one worker per processor (at least two), started on first use and kept
+    // until the process ends.
     static ThreadPool& shared();
 
     void submit(Lane lane, Work work);

@@ -24,7 +24,6 @@ void UndoManager::registerUndo(Target target, Call call) {
         if (_groupsByEvent) {
             openGroup({});
             _eventGroupOpen = true;
-            scheduleEventEnd();
         } else {
             openGroup({});
             _open.back().actions.push_back({target, std::move(call)});
@@ -33,6 +32,7 @@ void UndoManager::registerUndo(Target target, Call call) {
         }
     }
     _open.back().actions.push_back({target, std::move(call)});
+    if (_eventGroupOpen) scheduleEventEnd();
 }
 
 void UndoManager::setActionName(std::string name) {
@@ -89,7 +89,9 @@ void UndoManager::trim(std::vector<Group>& stack) const {
 }
 
 void UndoManager::scheduleEventEnd() {
-    if (_eventEndScheduled) return;
+    // Registrations made on another thread (a document loading on a queue) have no event of the loop to end with;
+    // their group stays open until an undo, or until a registration on the loop's thread closes it with its event.
+    if (_eventEndScheduled || !_runLoop->isCurrent()) return;
     _eventEndScheduled = true;
     _runLoop->performAtEndOfTurn(this, [this] {
         _eventEndScheduled = false;

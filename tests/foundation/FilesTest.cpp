@@ -138,6 +138,10 @@ TEST(FilesTest, AtomicWriteReplacesContentsAndKeepsPermissions) {
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     EXPECT_EQ(Files::contentsOfFolder(tmp.path()), std::vector<std::string>{"doc"}) << "no temporary file is left";
+
+    const std::string longest(255, 'n');  // the longest name a file may have still gets a temporary beside it
+    put(tmp / longest, "x");
+    EXPECT_EQ(contents(tmp / longest), "x");
 }
 
 TEST(FilesTest, FailedAtomicWriteLeavesTheOldFileIntact) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
@@ -102,6 +103,17 @@ TEST_F(UndoManagerTest, ExplicitGroupsNestAndSpanEvents) {
 
     undo.endUndoGrouping();  // unmatched: logged and ignored
     EXPECT_EQ(undo.groupingLevel(), 0);
+}
+
+TEST_F(UndoManagerTest, RegistrationsOffTheLoopThreadWaitForTheNextStep) {
+    std::thread loader([&] { a.set(1); });
+    loader.join();
+    loop.runUntilIdle();
+    EXPECT_EQ(undo.groupingLevel(), 1) << "the loop does not end a group it never saw begin";
+    inEvent([&] { a.set(2); });
+    EXPECT_EQ(undo.groupingLevel(), 0);
+    undo.undo();
+    EXPECT_EQ(a.value, 0);
 }
 
 TEST_F(UndoManagerTest, UndoRefusesWhileAnExplicitGroupIsOpen) {
