@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+typedef struct _PangoFontDescription PangoFontDescription;
+
+namespace text {
+
+// A font: a face of an installed family at a size in points. Fonts are made by name: a face's own name
+// ("LiberationSans-Bold"), a family's name for its regular face ("DejaVu Sans"), or one of the names that
+// documents and the interface carry from the tablet ("Helvetica", "Helvetica-Bold", "HelveticaNeue", ...), which
+// an alias table maps to installed faces. Names are matched without regard to case. Fonts are values; copies
+// share one description.
+class Font {
+public:
+    // Nothing for a name that is neither an alias, a face nor a family, or for a size that is not positive.
+    static std::optional<Font> named(std::string_view name, float size);
+
+    // The name the font answers to: the alias or face name it was made from, or for a family name the name of the
+    // family's regular face.
+    const std::string& fontName() const;
+    // The family the font belongs to in the catalogue ("Helvetica" for the Helvetica aliases).
+    const std::string& familyName() const;
+    float size() const;
+    // The same face at another size; nothing for a size that is not positive.
+    std::optional<Font> withSize(float size) const;
+
+    friend bool operator==(const Font& a, const Font& b);
+
+    // The Pango description of the face at its size, for the text library's own sources.
+    const PangoFontDescription* description() const;
+
+private:
+    struct Data;
+    explicit Font(std::shared_ptr<const Data> data) : _data(std::move(data)) {}
+
+    std::shared_ptr<const Data> _data;
+};
+
+}  // namespace text
