@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 namespace base {
 
@@ -112,10 +113,10 @@ std::optional<double> RunLoop::nextDeadline() {
     return nextDeadlineLocked();
 }
 
-bool RunLoop::takeWork(std::shared_ptr<Timer>& timer, Event& event) {
+bool RunLoop::takeWork(double horizon, std::shared_ptr<Timer>& timer, Event& event) {
     std::lock_guard lock(_mutex);
     const double now = _clock->now();
-    if (const std::optional<double> due = nextDeadlineLocked(); due && *due <= now) {
+    if (const std::optional<double> due = nextDeadlineLocked(); due && *due <= std::min(now, horizon)) {
         std::pop_heap(_timers.begin(), _timers.end(), Later{});
         Scheduled entry = std::move(_timers.back());
         _timers.pop_back();
@@ -151,10 +152,12 @@ void RunLoop::endTurn() {
     }
 }
 
-bool RunLoop::runOnce() {
+bool RunLoop::runOnce() { return turn(std::numeric_limits<double>::infinity()); }
+
+bool RunLoop::turn(double horizon) {
     std::shared_ptr<Timer> timer;
     Event event;
-    const bool found = takeWork(timer, event);
+    const bool found = takeWork(horizon, timer, event);
     if (timer) {
         if (timer->isValid()) {
             // A one-shot timer is spent once it fires, even if its callback asks about it.
@@ -169,8 +172,11 @@ bool RunLoop::runOnce() {
 }
 
 std::size_t RunLoop::runUntilIdle() {
+    // Only timers due by now count: a repeating timer whose callback takes longer than its interval would
+    // otherwise always be due again, and the loop would never be idle.
+    const double horizon = _clock->now();
     std::size_t handled = 0;
-    while (runOnce()) ++handled;
+    while (turn(horizon)) ++handled;
     return handled;
 }
 

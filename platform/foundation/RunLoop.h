@@ -61,7 +61,8 @@ public:
 
     // One turn: handles one event if one is ready, then the end of the turn. False when there was no event.
     bool runOnce();
-    // Turns until no event is ready; the number of events handled.
+    // Turns until no event is ready and no timer that was due when it began is left; the number of events
+    // handled.
     std::size_t runUntilIdle();
     // Turns, waiting for events and timers as needed, until the condition holds or `timeout` seconds have passed
     // on the loop's clock. With a VirtualClock the waits for timers take no real time: the clock jumps to the next
@@ -84,8 +85,11 @@ private:
     };
 
     void schedule(std::shared_ptr<Timer> timer, double due);
-    // Takes the due timer, or failing that the oldest event; nothing when neither is ready.
-    bool takeWork(std::shared_ptr<Timer>& timer, Event& event);
+    // One turn, firing only timers due by `horizon`.
+    bool turn(double horizon);
+    // Takes the earliest timer due by now and by `horizon`, or failing that the oldest event; nothing when neither
+    // is ready.
+    bool takeWork(double horizon, std::shared_ptr<Timer>& timer, Event& event);
     void endTurn();
     std::optional<double> nextDeadlineLocked();
 

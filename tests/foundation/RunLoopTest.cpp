@@ -113,3 +113,15 @@ TEST(RunLoopThreadsTest, PostFromAnotherThreadWakesAWaitingLoop) {
     EXPECT_TRUE(loop.runUntil([&] { return done; }, 10));
     poster.join();
 }
+
+TEST(RunLoopThreadsTest, RunUntilIdleEndsDespiteATimerSlowerThanItsInterval) {
+    RunLoop loop;
+    int fires = 0;
+    loop.scheduleTimer(0.0001, true, [&](Timer&) {
+        ++fires;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    loop.runUntilIdle();
+    EXPECT_EQ(fires, 1);
+}
