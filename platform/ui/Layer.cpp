@@ -1,0 +1,336 @@
+#include "platform/ui/Layer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/ui/LayerDelegate.h"
+
+namespace ui {
+
+namespace {
+
+double steadySeconds(void*) {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+struct AnimationClock {
+    double (*source)(void*) = steadySeconds;
+    void* context = nullptr;
+    unsigned long turn = 0;
+    // Layers that hold animations; each removes itself when its last animation goes or when it is destroyed.
+    std::vector<Layer*> animated;
+    std::vector<std::pair<unsigned long, std::function<void()>>> deferred;
+};
+
+AnimationClock& animationClock() {
+    static AnimationClock clock;
+    return clock;
+}
+
+}  // namespace
+
+Layer::Layer() = default;
+
+Layer::~Layer() {
+    unregisterAnimated();
+    for (auto& sub : _sublayers) sub->_superlayer = nullptr;
+}
+
+void Layer::setBounds(const geom::Rect& bounds) {
+    const bool resized = bounds.size != _bounds.size;
+    _bounds = bounds;
+    if (resized && _needsDisplayOnBoundsChange) setNeedsDisplay();
+}
+
+geom::AffineTransform Layer::transformToSuperlayer() const {
+    // x' = position + T(x - anchor), with the anchor in the layer's own coordinates.
+    const float ax = _bounds.origin.x + _anchorPoint.x * _bounds.size.width;
+    const float ay = _bounds.origin.y + _anchorPoint.y * _bounds.size.height;
+    auto t = geom::AffineTransform::makeTranslation(-ax, -ay);
+    t = geom::AffineTransform::concat(t, _transform);
+    return geom::AffineTransform::concat(t, geom::AffineTransform::makeTranslation(_position.x, _position.y));
+}
+
+geom::Rect Layer::frame() const { return _bounds.applying(transformToSuperlayer()); }
+
+void Layer::setFrame(const geom::Rect& frame) {
+    const geom::Rect f = frame.standardized();
+    geom::Rect b = _bounds;
+    b.size = f.size;
+    setBounds(b);
+    _position = {f.origin.x + _anchorPoint.x * f.size.width, f.origin.y + _anchorPoint.y * f.size.height};
+}
+
+void Layer::setContentsScale(float scale) {
+    if (scale > 0.0f && scale != _contentsScale) {
+        _contentsScale = scale;
+        if (drawsContent()) setNeedsDisplay();
+    }
+}
+
+void Layer::addSublayer(const std::shared_ptr<Layer>& layer) { insertSublayer(layer, _sublayers.size()); }
+
+void Layer::insertSublayer(const std::shared_ptr<Layer>& layer, std::size_t index) {
+    if (!layer || layer.get() == this || isDescendantOf(layer.get())) return;
+    auto keep = layer;  // removing it from its old place may drop the last other reference
+    if (layer->_superlayer == this) {
+        auto it = std::find(_sublayers.begin(), _sublayers.end(), layer);
+        const auto old = static_cast<std::size_t>(it - _sublayers.begin());
+        _sublayers.erase(it);
+        if (index > old) --index;
+    } else {
+        layer->removeFromSuperlayer();
+    }
+    index = std::min(index, _sublayers.size());
+    _sublayers.insert(_sublayers.begin() + static_cast<std::ptrdiff_t>(index), keep);
+    keep->_superlayer = this;
+}
+
+void Layer::insertSublayerAbove(const std::shared_ptr<Layer>& layer, const Layer* sibling) {
+    auto it = std::find_if(_sublayers.begin(), _sublayers.end(), [&](auto& l) { return l.get() == sibling; });
+    if (it == _sublayers.end()) return addSublayer(layer);
+    insertSublayer(layer, static_cast<std::size_t>(it - _sublayers.begin()) + 1);
+}
+
+void Layer::insertSublayerBelow(const std::shared_ptr<Layer>& layer, const Layer* sibling) {
+    auto it = std::find_if(_sublayers.begin(), _sublayers.end(), [&](auto& l) { return l.get() == sibling; });
+    if (it == _sublayers.end()) return insertSublayer(layer, 0);
+    insertSublayer(layer, static_cast<std::size_t>(it - _sublayers.begin()));
+}
+
+void Layer::removeFromSuperlayer() {
+    Layer* parent = _superlayer;
+    if (!parent) return;
+    auto keep = shared_from_this();
+    auto& list = parent->_sublayers;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](auto& l) { return l.get() == this; }), list.end());
+    _superlayer = nullptr;
+}
+
+bool Layer::isDescendantOf(const Layer* ancestor) const {
+    for (const Layer* l = this; l; l = l->_superlayer) {
+        if (l == ancestor) return true;
+    }
+    return false;
+}
+
+const Layer* Layer::rootLayer() const {
+    const Layer* l = this;
+    while (l->_superlayer) l = l->_superlayer;
+    return l;
+}
+
+geom::AffineTransform Layer::transformToRoot() const {
+    geom::AffineTransform t;
+    for (const Layer* l = this; l->_superlayer; l = l->_superlayer) {
+        t = geom::AffineTransform::concat(t, l->transformToSuperlayer());
+    }
+    return t;
+}
+
+geom::Point Layer::convertPointToLayer(geom::Point p, const Layer* other) const {
+    const geom::Point inRoot = transformToRoot().apply(p);
+    return other ? other->transformToRoot().inverted().apply(inRoot) : inRoot;
+}
+
+geom::Point Layer::convertPointFromLayer(geom::Point p, const Layer* other) const {
+    const geom::Point inRoot = other ? other->transformToRoot().apply(p) : p;
+    return transformToRoot().inverted().apply(inRoot);
+}
+
+geom::Rect Layer::convertRectToLayer(const geom::Rect& r, const Layer* other) const {
+    if (r.isNull()) return r;
+    auto t = transformToRoot();
+    if (other) t = geom::AffineTransform::concat(t, other->transformToRoot().inverted());
+    return r.applying(t);
+}
+
+geom::Rect Layer::convertRectFromLayer(const geom::Rect& r, const Layer* other) const {
+    if (r.isNull()) return r;
+    auto t = other ? other->transformToRoot() : geom::AffineTransform::identity();
+    t = geom::AffineTransform::concat(t, transformToRoot().inverted());
+    return r.applying(t);
+}
+
+void Layer::setNeedsDisplay() { setNeedsDisplayInRect(_bounds); }
+
+void Layer::setNeedsDisplayInRect(const geom::Rect& rect) {
+    const geom::Rect r = rect.intersection(_bounds);
+    if (r.isNull() || r.isEmpty()) return;
+    _dirty = _dirty.unionWith(r);
+}
+
+bool Layer::drawsContent() const { return _delegate && _delegate->drawsLayer(*this); }
+
+void Layer::drawInContext(gfx::Context& context) {
+    if (_delegate) _delegate->drawLayer(*this, context);
+}
+
+// Animations.
+
+void Layer::addAnimation(const std::shared_ptr<Animation>& animation, const std::string& key) {
+    if (!animation) return;
+    if (!key.empty()) removeAnimationForKey(key);
+    auto& clock = animationClock();
+    _animations.push_back({key, animation, currentTime() + animation->beginOffset(), clock.turn});
+    registerAnimated();
+}
+
+void Layer::removeAnimationForKey(const std::string& key) {
+    auto it = std::find_if(_animations.begin(), _animations.end(), [&](auto& r) { return r.key == key; });
+    if (it == _animations.end()) return;
+    auto removed = it->animation;
+    _animations.erase(it);
+    if (_animations.empty()) unregisterAnimated();
+    if (removed->completion()) removed->completion()(false);
+}
+
+void Layer::removeAllAnimations() {
+    auto removed = std::move(_animations);
+    _animations.clear();
+    unregisterAnimated();
+    for (auto& r : removed) {
+        if (r.animation->completion()) r.animation->completion()(false);
+    }
+}
+
+std::shared_ptr<Animation> Layer::animationForKey(const std::string& key) const {
+    for (auto& r : _animations) {
+        if (r.key == key) return r.animation;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> Layer::animationKeys() const {
+    std::vector<std::string> keys;
+    for (auto& r : _animations) keys.push_back(r.key);
+    return keys;
+}
+
+const Layer::RunningAnimation* Layer::runningFor(const std::string& keyPath) const {
+    const double now = currentTime();
+    const RunningAnimation* found = nullptr;
+    for (auto& r : _animations) {
+        const Animation& a = *r.animation;
+        if (a.kind() != Animation::Kind::Property || a.keyPath() != keyPath) continue;
+        const double elapsed = now - r.beginTime;
+        const bool before = elapsed < 0.0, after = elapsed >= a.duration();
+        const FillMode f = a.fillMode();
+        if (before && f != FillMode::Backwards && f != FillMode::Both) continue;
+        if (after && (a.isRemovedOnCompletion() || (f != FillMode::Forwards && f != FillMode::Both))) continue;
+        found = &r;  // the last one added wins, as it is drawn over the others
+    }
+    return found;
+}
+
+float Layer::presentationOpacity() const {
+    if (auto* r = runningFor("opacity")) {
+        auto v = r->animation->valueAt(currentTime() - r->beginTime);
+        if (auto* f = std::get_if<float>(&v)) return *f;
+    }
+    return _opacity;
+}
+
+geom::Point Layer::presentationPosition() const {
+    if (auto* r = runningFor("position")) {
+        auto v = r->animation->valueAt(currentTime() - r->beginTime);
+        if (auto* p = std::get_if<geom::Point>(&v)) return *p;
+    }
+    return _position;
+}
+
+geom::Rect Layer::presentationBounds() const {
+    if (auto* r = runningFor("bounds")) {
+        auto v = r->animation->valueAt(currentTime() - r->beginTime);
+        if (auto* b = std::get_if<geom::Rect>(&v)) return *b;
+    }
+    return _bounds;
+}
+
+geom::AffineTransform Layer::presentationTransform() const {
+    if (auto* r = runningFor("transform")) {
+        auto v = r->animation->valueAt(currentTime() - r->beginTime);
+        if (auto* t = std::get_if<geom::AffineTransform>(&v)) return *t;
+    }
+    return _transform;
+}
+
+void Layer::registerAnimated() {
+    if (_registered) return;
+    animationClock().animated.push_back(this);
+    _registered = true;
+}
+
+void Layer::unregisterAnimated() {
+    if (!_registered) return;
+    auto& list = animationClock().animated;
+    std::replace(list.begin(), list.end(), this, static_cast<Layer*>(nullptr));
+    _registered = false;
+}
+
+void Layer::tick(double now, unsigned long turn) {
+    std::vector<std::shared_ptr<Animation>> done;
+    for (auto it = _animations.begin(); it != _animations.end();) {
+        const Animation& a = *it->animation;
+        const bool ended = it->turnAdded < turn && now - it->beginTime >= a.duration() && a.repeatCount() <= 0.0f;
+        if (ended && !it->reported) {
+            done.push_back(it->animation);
+            if (a.isRemovedOnCompletion()) {
+                it = _animations.erase(it);
+                continue;
+            }
+            // A kept animation stays to hold its end value but reports its end only once.
+            it->reported = true;
+        }
+        ++it;
+    }
+    if (_animations.empty()) unregisterAnimated();
+    for (auto& a : done) {
+        if (a->completion()) a->completion()(true);
+    }
+}
+
+void Layer::tickAnimations(double now) {
+    auto& clock = animationClock();
+    const unsigned long turn = ++clock.turn;
+    // Completions may add and remove animations anywhere; walk a snapshot and skip layers that went away.
+    const auto layers = clock.animated;
+    for (Layer* l : layers) {
+        if (l && std::find(clock.animated.begin(), clock.animated.end(), l) != clock.animated.end()) {
+            l->tick(now, turn);
+        }
+    }
+    auto& list = clock.animated;
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    std::vector<std::function<void()>> due;
+    auto& deferred = clock.deferred;
+    for (auto it = deferred.begin(); it != deferred.end();) {
+        if (it->first < turn) {
+            due.push_back(std::move(it->second));
+            it = deferred.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& call : due) call();
+}
+
+void Layer::deferToNextTurn(std::function<void()> call) {
+    auto& clock = animationClock();
+    clock.deferred.emplace_back(clock.turn, std::move(call));
+}
+
+double Layer::currentTime() {
+    auto& clock = animationClock();
+    return clock.source(clock.context);
+}
+
+void Layer::setTimeSource(double (*source)(void*), void* context) {
+    auto& clock = animationClock();
+    clock.source = source ? source : steadySeconds;
+    clock.context = source ? context : nullptr;
+}
+
+}  // namespace ui

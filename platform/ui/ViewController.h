@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/InterfaceOrientation.h"
+#include "platform/ui/Responder.h"
+
+namespace ui {
+
+class NavigationController;
+class View;
+
+// The controller of one screenful of views. The view is made on first use (loadView, then viewDidLoad); the
+// container that shows it calls the appearance callbacks around showing and hiding it, and the rotation
+// callbacks when the device turns.
+class ViewController : public Responder {
+public:
+    ViewController();
+    ~ViewController() override;
+    std::string className() const override { return "ViewController"; }
+
+    // The root view, made by loadView() and set up by viewDidLoad() on the first call.
+    std::shared_ptr<View> view();
+    bool isViewLoaded() const { return _view != nullptr; }
+    void setView(std::shared_ptr<View> view);
+
+    virtual void loadView();
+    virtual void viewDidLoad() {}
+    virtual void viewWillAppear(bool /*animated*/) {}
+    virtual void viewDidAppear(bool /*animated*/) {}
+    virtual void viewWillDisappear(bool /*animated*/) {}
+    virtual void viewDidDisappear(bool /*animated*/) {}
+
+    // Rotation: asked before turning, told before, during (with the turn's duration) and after it.
+    virtual bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) {
+        return o == InterfaceOrientation::Portrait;
+    }
+    virtual void willRotateToInterfaceOrientation(InterfaceOrientation, double /*duration*/) {}
+    virtual void willAnimateRotationToInterfaceOrientation(InterfaceOrientation, double /*duration*/) {}
+    virtual void didRotateFromInterfaceOrientation(InterfaceOrientation) {}
+    InterfaceOrientation interfaceOrientation() const { return _orientation; }
+
+    // The navigation controller whose stack holds this controller, if any.
+    NavigationController* navigationController() const { return _navigationController; }
+    const std::string& title() const { return _title; }
+    void setTitle(std::string title) { _title = std::move(title); }
+
+    // Modal presentation over this controller's view.
+    void presentModalViewController(const std::shared_ptr<ViewController>& controller, bool animated);
+    void dismissModalViewControllerAnimated(bool animated);
+    ViewController* modalViewController() const { return _modal.get(); }
+    ViewController* parentViewController() const { return _presenter; }
+
+    Responder* nextResponder() const override;
+
+    // Runs the rotation callbacks on this controller and on whatever it shows (the application calls it when
+    // the device turns).
+    virtual void rotateToInterfaceOrientation(InterfaceOrientation o, double duration);
+
+protected:
+    friend class NavigationController;
+    void setNavigationController(NavigationController* n) { _navigationController = n; }
+
+private:
+    std::shared_ptr<View> _view;
+    NavigationController* _navigationController = nullptr;
+    ViewController* _presenter = nullptr;
+    std::shared_ptr<ViewController> _modal;
+    std::string _title;
+    InterfaceOrientation _orientation = InterfaceOrientation::Portrait;
+};
+
+}  // namespace ui
