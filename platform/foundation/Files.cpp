@@ -72,6 +72,10 @@ bool failed(const char* what, const std::string& from, const std::string& to, co
     return false;
 }
 
+bool failed(const char* what, const std::string& from, const std::string& to, int error) {
+    return failed(what, from, to, std::error_code(error, std::generic_category()));
+}
+
 // Makes a folder's directory entries durable, so that a rename inside it survives a crash.
 void syncFolder(const std::string& folder) {
     FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -204,8 +208,13 @@ std::optional<std::vector<std::string>> Files::contentsOfFolder(const std::strin
 bool Files::copy(const std::string& from, const std::string& to) {
     struct stat info;
     if (::lstat(from.c_str(), &info) != 0) return failed("copy", from, errno);
-    if (::lstat(to.c_str(), &info) == 0) return failed("copy", from, to, std::make_error_code(std::errc::file_exists));
+    if (::lstat(to.c_str(), &info) == 0) return failed("copy", from, to, EEXIST);
     std::error_code error;
+    // A folder copied into itself would keep finding its own copy to copy.
+    const std::string source = fs::canonical(from, error).string() + "/";
+    const std::string target = fs::weakly_canonical(to, error).string();
+    if (!error && target.compare(0, source.size(), source) == 0) return failed("copy", from, to, EINVAL);
+    error.clear();
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
     if (error) {
         // Leave nothing half-copied behind.
@@ -219,7 +228,7 @@ bool Files::copy(const std::string& from, const std::string& to) {
 bool Files::move(const std::string& from, const std::string& to) {
     const int error = renameWithoutReplacing(from, to);
     if (error == 0) return true;
-    if (error != EXDEV) return failed("move", from, to, std::error_code(error, std::generic_category()));
+    if (error != EXDEV) return failed("move", from, to, error);
     // Another file system: copy everything first, and only then let go of the source.
     if (!copy(from, to)) return false;
     std::error_code removeError;

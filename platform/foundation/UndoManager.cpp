@@ -20,19 +20,14 @@ void UndoManager::registerUndo(Target target, Call call) {
     if (_disabled > 0 || !call) return;
     // A change made in the normal course of editing makes the redo history meaningless.
     if (!_undoing && !_redoing) _redoStack.clear();
-    if (_open.empty()) {
-        if (_groupsByEvent) {
-            openGroup({});
-            _eventGroupOpen = true;
-        } else {
-            openGroup({});
-            _open.back().actions.push_back({target, std::move(call)});
-            closeGroup();
-            return;
-        }
+    const bool loose = _open.empty();
+    if (loose) {
+        openGroup({});
+        _eventGroupOpen = _groupsByEvent;
     }
     _open.back().actions.push_back({target, std::move(call)});
     if (_eventGroupOpen) scheduleEventEnd();
+    else if (loose) closeGroup();
 }
 
 void UndoManager::setActionName(std::string name) {

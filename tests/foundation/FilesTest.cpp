@@ -91,6 +91,8 @@ TEST(FilesTest, CopiesFoldersRecursivelyWithoutFollowingLinks) {
     EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link is copied as a link, not as the file it points to";
 
     EXPECT_FALSE(Files::copy(tmp / "src", tmp / "dst")) << "an existing destination is never overwritten";
+    EXPECT_FALSE(Files::copy(tmp / "src", tmp / "src/audio/again")) << "a folder cannot be copied into itself";
+    EXPECT_FALSE(Files::exists(tmp / "src/audio/again"));
     EXPECT_FALSE(Files::copy(tmp / "missing", tmp / "other"));
     EXPECT_FALSE(Files::exists(tmp / "other"));
 }
