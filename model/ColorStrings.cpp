@@ -1,57 +1,21 @@
 #include "model/ColorStrings.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <vector>
 
+#include "model/NumberScanner.h"
+
 namespace skemo {
 
 namespace {
-
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-void skipSpace(std::string_view text, std::size_t& pos) {
-    while (pos < text.size() && isSpace(text[pos])) ++pos;
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-// Reads a decimal floating-point number after optional white space: a sign, digits with an optional fraction and
-// an optional exponent. Words such as "nan" or "inf" are not numbers here, so no colour ever gets one of them.
-std::optional<float> scanFloat(std::string_view text, std::size_t& pos) {
-    std::size_t p = pos;
-    skipSpace(text, p);
-    bool negative = false;
-    if (p < text.size() && (text[p] == '+' || text[p] == '-')) {
-        negative = text[p] == '-';
-        ++p;
-    }
-    if (p >= text.size() || !(isDigit(text[p]) || text[p] == '.')) return std::nullopt;
-    double value = 0.0;
-    const char* begin = text.data() + p;
-    const auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
-    if (error == std::errc::invalid_argument) return std::nullopt;
-    if (error == std::errc::result_out_of_range) {
-        // Only a huge or a tiny exponent gets here: the number reads as the nearest float limit or as zero.
-        const std::string_view digits(begin, static_cast<std::size_t>(end - begin));
-        const std::size_t e = digits.find_first_of("eE");
-        const bool tiny = e != std::string_view::npos && e + 1 < digits.size() && digits[e + 1] == '-';
-        value = tiny ? 0.0 : std::numeric_limits<double>::max();
-    }
-    constexpr double kFloatMax = std::numeric_limits<float>::max();
-    value = std::min(value, kFloatMax);
-    pos = static_cast<std::size_t>(end - text.data());
-    return static_cast<float>(negative ? -value : value);
 }
 
 // Scans a hexadecimal number the way a text scanner does: leading white space, an optional 0x or 0X, then hex
