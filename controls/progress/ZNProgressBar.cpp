@@ -1,14 +1,11 @@
 #include "controls/progress/ZNProgressBar.h"
 
-#include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PostOnMainQueue.h"
 
 namespace skemo {
 
 void ZNProgressBar::notifyWithProgress(float progress) {
-    base::DispatchQueue::main().async([progress] {
-        base::NotificationCenter::defaultCenter().post(ProgressTickNotification, base::Value(progress));
-    });
+    base::postOnMainQueue(base::Notification{ProgressTickNotification, base::Value(progress), {}});
 }
 
 void ZNProgressBar::notifyWithProgressAndMessage(float progress, const std::string&) { notifyWithProgress(progress); }
