@@ -1,0 +1,46 @@
+#pragma once
+
+// Internal to the foundation library: the owning handle for libplist trees and the few conversions that the
+// property-list reader, the keyed archiver and the file-wrapper container share. Nothing outside
+// platform/foundation includes this header, so libplist stays a private dependency.
+
+#include <plist/plist.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Value.h"
+
+namespace base::plist {
+
+struct NodeFree {
+    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+};
+using Node = std::unique_ptr<void, NodeFree>;
+
+// Containers nested deeper than this are refused, on reading and on writing, so that hostile input cannot
+// exhaust the stack of libplist or of the conversions.
+constexpr int maximumDepth = 512;
+
+// Parses XML or binary bytes into a tree; a null node (and one log line naming `what`) on any failure.
+Node parse(std::span<const std::uint8_t> bytes, const char* what);
+// Serializes a tree; nothing when libplist produced no output.
+std::optional<Data> serialize(plist_t node, bool binary);
+
+// A string node's text, or nothing when the node is not a string.
+std::optional<std::string> stringOf(plist_t node);
+// libplist holds integers as 64-bit patterns; property lists mean them as signed.
+std::int64_t integerOf(plist_t node);
+
+// Dates in libplist are whole seconds and microseconds since the reference date in 32-bit fields.
+bool dateToParts(Date date, std::int32_t& seconds, std::int32_t& microseconds);
+Date dateFromParts(std::int32_t seconds, std::int32_t microseconds);
+
+// Strings travel through libplist as C strings, so text with a NUL in it cannot be stored whole.
+inline bool storableText(std::string_view text) { return text.find('\0') == std::string_view::npos; }
+
+}  // namespace base::plist
