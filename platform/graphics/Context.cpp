@@ -185,7 +185,7 @@ bool Context::setSource(const Color& color, float& extraAlpha) {
     return false;
 }
 
-void Context::paintShape(const Color& color, const std::function<void()>& draw) {
+void Context::paintShape(const Color& color, Extent extent, const std::function<void()>& draw) {
     if (_state.singular) {
         cairo_new_path(_cr);
         return;
@@ -193,20 +193,20 @@ void Context::paintShape(const Color& color, const std::function<void()>& draw) 
     float extraAlpha = 1.0f;
     cairo_save(_cr);
     const bool paints = setSource(color, extraAlpha);
-    if (paints) paintOperation(draw, false, extraAlpha);
+    if (paints) paintOperation(draw, extent, extraAlpha);
     cairo_restore(_cr);
     cairo_new_path(_cr);
 }
 
 void Context::fillPath(FillRule rule) {
-    paintShape(_state.fillColor, [&] {
+    paintShape(_state.fillColor, Extent::Fill, [&] {
         cairo_set_fill_rule(_cr, toCairo(rule));
         cairo_fill(_cr);
     });
 }
 
 void Context::strokePath() {
-    paintShape(_state.strokeColor, [&] { cairo_stroke(_cr); });
+    paintShape(_state.strokeColor, Extent::Stroke, [&] { cairo_stroke(_cr); });
 }
 
 void Context::fillPath(const Path& path, FillRule rule) {
@@ -359,7 +359,7 @@ void Context::drawGradient(void* patternPointer, const Gradient& gradient) {
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
     cairo_save(_cr);
     cairo_set_source(_cr, pattern);
-    paintOperation([&] { cairo_paint(_cr); }, true, 1.0f);
+    paintOperation([&] { cairo_paint(_cr); }, Extent::Clip, 1.0f);
     cairo_restore(_cr);
 }
 
@@ -395,10 +395,10 @@ void Context::drawSurface(cairo_surface_t* surface, int pixelWidth, int pixelHei
     cairo_new_path(_cr);
     cairo_set_source(_cr, pattern.get());
     if (tiled) {
-        paintOperation([&] { cairo_paint(_cr); }, true, 1.0f);
+        paintOperation([&] { cairo_paint(_cr); }, Extent::Clip, 1.0f);
     } else {
         cairo_rectangle(_cr, r.minX(), r.minY(), r.width(), r.height());
-        paintOperation([&] { cairo_fill(_cr); }, false, 1.0f);
+        paintOperation([&] { cairo_fill(_cr); }, Extent::Fill, 1.0f);
     }
     cairo_new_path(_cr);
     cairo_append_path(_cr, pending);
@@ -416,7 +416,7 @@ void Context::drawTiledImage(const Image& image, const geom::Rect& tile) {
 
 void Context::paint(const std::function<void()>& draw, bool boundedByClip) {
     if (_state.singular) return;
-    paintOperation(draw, boundedByClip, 1.0f);
+    paintOperation(draw, boundedByClip ? Extent::Clip : Extent::Unknown, 1.0f);
 }
 
 Context::DeviceRect Context::deviceClipExtents() const {
@@ -428,6 +428,11 @@ Context::DeviceRect Context::deviceClipExtents() const {
     return {x1, y1, x2 - x1, y2 - y1};
 }
 
+double Context::blurMargin(const Shadow& shadow) const {
+    // Three standard deviations of the blur, plus a little for the box blurs' rounding.
+    return std::ceil(3.0 * double(shadow.blur) * _baseScale / 2.0) + 2.0;
+}
+
 // The device area whose drawing a shadowed operation needs: the visible area itself, and the area that the
 // shadow moves into view, widened by the reach of the blur.
 Context::DeviceRect Context::shadowRegion(const Shadow& shadow, bool& empty) const {
@@ -435,12 +440,31 @@ Context::DeviceRect Context::shadowRegion(const Shadow& shadow, bool& empty) con
     empty = clip.width <= 0.0 || clip.height <= 0.0;
     const double ox = double(shadow.offset.width) * _baseScale;
     const double oy = double(shadow.offset.height) * _baseScale;
-    const double margin = std::ceil(3.0 * double(shadow.blur) * _baseScale / 2.0) + 2.0;
+    const double margin = blurMargin(shadow);
     const double x1 = std::floor(std::min(clip.x, clip.x - ox - margin));
     const double y1 = std::floor(std::min(clip.y, clip.y - oy - margin));
     const double x2 = std::ceil(std::max(clip.x + clip.width, clip.x + clip.width - ox + margin));
     const double y2 = std::ceil(std::max(clip.y + clip.height, clip.y + clip.height - oy + margin));
     return {x1, y1, x2 - x1, y2 - y1};
+}
+
+// The device box of what filling or stroking the current path would cover; false when it covers nothing.
+bool Context::pathDeviceExtents(Extent extent, DeviceRect& out) const {
+    double x1, y1, x2, y2;
+    if (extent == Extent::Fill) {
+        cairo_fill_extents(_cr, &x1, &y1, &x2, &y2);
+    } else {
+        cairo_stroke_extents(_cr, &x1, &y1, &x2, &y2);
+    }
+    double xs[4] = {x1, x2, x1, x2}, ys[4] = {y1, y1, y2, y2};
+    for (int i = 0; i < 4; ++i) cairo_user_to_device(_cr, &xs[i], &ys[i]);
+    // One pixel more on each side for antialiasing.
+    const double left = std::floor(*std::min_element(xs, xs + 4)) - 1.0;
+    const double top = std::floor(*std::min_element(ys, ys + 4)) - 1.0;
+    const double right = std::ceil(*std::max_element(xs, xs + 4)) + 1.0;
+    const double bottom = std::ceil(*std::max_element(ys, ys + 4)) + 1.0;
+    out = {left, top, right - left, bottom - top};
+    return x2 > x1 && y2 > y1;
 }
 
 // Replaces the clip by the device rectangle, keeping the current path.
@@ -494,7 +518,7 @@ void Context::composite(cairo_t* cr, void* patternPointer, const Shadow& shadow,
     cairo_paint_with_alpha(cr, alpha);
 }
 
-void Context::paintOperation(const std::function<void()>& draw, bool boundedByClip, float extraAlpha) {
+void Context::paintOperation(const std::function<void()>& draw, Extent extent, float extraAlpha) {
     const float alpha = _state.alpha * extraAlpha;
     const Shadow& shadow = _state.shadow;
     if (shadow.isNone()) {
@@ -510,16 +534,36 @@ void Context::paintOperation(const std::function<void()>& draw, bool boundedByCl
         return;
     }
     bool empty = false;
-    const DeviceRect region = shadowRegion(shadow, empty);
+    DeviceRect region = shadowRegion(shadow, empty);
     if (empty || alpha <= 0.0f) return;
+    DeviceRect maskRegion = region;
+    if (extent == Extent::Fill || extent == Extent::Stroke) {
+        // Only the shape's own box needs drawing, and the shadow buffer that box widened by the blur's reach;
+        // for a small item on a large canvas this is what keeps shadows cheap.
+        DeviceRect shape;
+        if (!pathDeviceExtents(extent, shape)) {
+            cairo_new_path(_cr);
+            return;
+        }
+        const double x1 = std::max(region.x, shape.x), y1 = std::max(region.y, shape.y);
+        const double x2 = std::min(region.x + region.width, shape.x + shape.width);
+        const double y2 = std::min(region.y + region.height, shape.y + shape.height);
+        if (x2 <= x1 || y2 <= y1) {
+            cairo_new_path(_cr);
+            return;
+        }
+        region = {x1, y1, x2 - x1, y2 - y1};
+        const double margin = blurMargin(shadow);
+        maskRegion = {x1 - margin, y1 - margin, region.width + 2 * margin, region.height + 2 * margin};
+    }
     cairo_save(_cr);
-    if (!boundedByClip) limitClipTo(region);
+    if (extent != Extent::Clip) limitClipTo(region);
     cairo_push_group(_cr);
     draw();
     CairoPatternHandle pattern(cairo_pop_group(_cr));
     cairo_restore(_cr);
     cairo_new_path(_cr);
-    composite(_cr, pattern.get(), shadow, alpha, region);
+    composite(_cr, pattern.get(), shadow, alpha, maskRegion);
 }
 
 void Context::beginTransparencyLayer() {

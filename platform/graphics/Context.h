@@ -186,14 +186,20 @@ private:
 
     void applyTransform(const geom::AffineTransform& t);
     bool setSource(const Color& color, float& extraAlpha);
-    void paintShape(const Color& color, const std::function<void()>& draw);
+    // What a painting operation covers, which bounds the buffers a shadow needs: the current path filled or
+    // stroked, the whole clip, or anything at all.
+    enum class Extent { Fill, Stroke, Clip, Unknown };
+
+    void paintShape(const Color& color, Extent extent, const std::function<void()>& draw);
     void drawGradient(void* pattern, const Gradient& gradient);
     void drawSurface(cairo_surface_t* surface, int pixelWidth, int pixelHeight, const geom::Rect& rect, bool tiled);
     DeviceRect deviceClipExtents() const;
     DeviceRect shadowRegion(const Shadow& shadow, bool& empty) const;
+    double blurMargin(const Shadow& shadow) const;
+    bool pathDeviceExtents(Extent extent, DeviceRect& out) const;
     void limitClipTo(const DeviceRect& region);
     void composite(cairo_t* cr, void* pattern, const Shadow& shadow, float alpha, const DeviceRect& region);
-    void paintOperation(const std::function<void()>& draw, bool boundedByClip, float extraAlpha);
+    void paintOperation(const std::function<void()>& draw, Extent extent, float extraAlpha);
 
     cairo_surface_t* _surface;
     cairo_t* _cr;

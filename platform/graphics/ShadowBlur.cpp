@@ -2,11 +2,40 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace gfx {
 
 namespace {
+
+// Division by the box width as a multiplication: the blur's inner loops would otherwise spend most of their
+// time dividing. The 32-bit form is exact for boxes of up to 255 samples (every blur the program draws) and lets
+// the loops vectorize; wider boxes take the 64-bit form.
+struct NarrowDivider {
+    static constexpr int kMaxWidth = 255;
+    explicit NarrowDivider(int width)
+        : _reciprocal((std::uint32_t{1} << 24) / std::uint32_t(width) + 1), _half(std::uint32_t(width / 2)) {}
+    std::uint8_t operator()(int sum) const {
+        return static_cast<std::uint8_t>(((std::uint32_t(sum) + _half) * _reciprocal) >> 24);
+    }
+
+private:
+    std::uint32_t _reciprocal;
+    std::uint32_t _half;
+};
+
+struct WideDivider {
+    explicit WideDivider(int width)
+        : _reciprocal((std::uint64_t{1} << 32) / std::uint64_t(width) + 1), _half(std::uint64_t(width / 2)) {}
+    std::uint8_t operator()(int sum) const {
+        return static_cast<std::uint8_t>(((std::uint64_t(sum) + _half) * _reciprocal) >> 32);
+    }
+
+private:
+    std::uint64_t _reciprocal;
+    std::uint64_t _half;
+};
 
 // The radii of three boxes whose successive blurs have the variance of a Gaussian of that sigma.
 void boxRadii(double sigma, int radii[3]) {
@@ -19,19 +48,57 @@ void boxRadii(double sigma, int radii[3]) {
     for (int i = 0; i < 3; ++i) radii[i] = ((i < smaller ? lower : upper) - 1) / 2;
 }
 
-// One box blur of radius r along a line of n samples `step` apart, through a scratch copy of the line.
-void blurLine(std::uint8_t* line, int n, int step, int r, std::vector<int>& scratch) {
-    scratch.resize(std::size_t(n));
-    for (int i = 0; i < n; ++i) scratch[std::size_t(i)] = line[std::ptrdiff_t(i) * step];
-    const int width = 2 * r + 1;
+// The loops below work on raw pointers held in locals: stores through a byte pointer may alias anything, and
+// would otherwise make the compiler reload every vector's buffer on each step.
+
+// One box blur of radius r along a row of n samples, through a scratch copy of the row.
+template <typename Divider>
+void blurRow(std::uint8_t* __restrict line, int n, int r, std::vector<int>& scratchBuffer) {
+    scratchBuffer.resize(std::size_t(n));
+    int* __restrict scratch = scratchBuffer.data();
+    for (int i = 0; i < n; ++i) scratch[i] = line[i];
+    const Divider divide(2 * r + 1);
     int sum = 0;
-    for (int i = 0; i <= std::min(r, n - 1); ++i) sum += scratch[std::size_t(i)];
+    for (int i = 0; i <= std::min(r, n - 1); ++i) sum += scratch[i];
     for (int i = 0; i < n; ++i) {
-        line[std::ptrdiff_t(i) * step] = static_cast<std::uint8_t>((sum + width / 2) / width);
+        line[i] = divide(sum);
         const int enter = i + r + 1;
         const int leave = i - r;
-        if (enter < n) sum += scratch[std::size_t(enter)];
-        if (leave >= 0) sum -= scratch[std::size_t(leave)];
+        if (enter < n) sum += scratch[enter];
+        if (leave >= 0) sum -= scratch[leave];
+    }
+}
+
+// One box blur of radius r down every column at once, keeping a running sum per column so that memory is read
+// row by row.
+template <typename Divider>
+void blurColumns(std::uint8_t* __restrict data, int width, int height, int stride, int r, std::vector<int>& sumsBuffer,
+                 std::vector<std::uint8_t>& copyBuffer) {
+    copyBuffer.resize(std::size_t(width) * std::size_t(height));
+    std::uint8_t* __restrict copy = copyBuffer.data();
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(copy + std::ptrdiff_t(y) * width, data + std::ptrdiff_t(y) * stride, std::size_t(width));
+    }
+    sumsBuffer.assign(std::size_t(width), 0);
+    int* __restrict sums = sumsBuffer.data();
+    const Divider divide(2 * r + 1);
+    for (int y = 0; y <= std::min(r, height - 1); ++y) {
+        const std::uint8_t* __restrict row = copy + std::ptrdiff_t(y) * width;
+        for (int x = 0; x < width; ++x) sums[x] += row[x];
+    }
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* __restrict out = data + std::ptrdiff_t(y) * stride;
+        for (int x = 0; x < width; ++x) out[x] = divide(sums[x]);
+        const int enter = y + r + 1;
+        const int leave = y - r;
+        if (enter < height) {
+            const std::uint8_t* __restrict row = copy + std::ptrdiff_t(enter) * width;
+            for (int x = 0; x < width; ++x) sums[x] += row[x];
+        }
+        if (leave >= 0) {
+            const std::uint8_t* __restrict row = copy + std::ptrdiff_t(leave) * width;
+            for (int x = 0; x < width; ++x) sums[x] -= row[x];
+        }
     }
 }
 
@@ -42,10 +109,16 @@ void blurCoverage(std::uint8_t* data, int width, int height, int stride, double 
     int radii[3];
     boxRadii(sigma, radii);
     std::vector<int> scratch;
+    std::vector<std::uint8_t> copy;
     for (const int r : radii) {
         if (r <= 0) continue;
-        for (int y = 0; y < height; ++y) blurLine(data + std::ptrdiff_t(y) * stride, width, 1, r, scratch);
-        for (int x = 0; x < width; ++x) blurLine(data + x, height, stride, r, scratch);
+        if (2 * r + 1 <= NarrowDivider::kMaxWidth) {
+            for (int y = 0; y < height; ++y) blurRow<NarrowDivider>(data + std::ptrdiff_t(y) * stride, width, r, scratch);
+            blurColumns<NarrowDivider>(data, width, height, stride, r, scratch, copy);
+        } else {
+            for (int y = 0; y < height; ++y) blurRow<WideDivider>(data + std::ptrdiff_t(y) * stride, width, r, scratch);
+            blurColumns<WideDivider>(data, width, height, stride, r, scratch, copy);
+        }
     }
 }
 
