@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/graphics/BitmapContext.h"
 #include "platform/ui/LayerDelegate.h"
 
 namespace ui {
@@ -27,6 +28,15 @@ struct AnimationClock {
 AnimationClock& animationClock() {
     static AnimationClock clock;
     return clock;
+}
+
+Layer::DisplayObserver& displayObserver() {
+    static Layer::DisplayObserver observer;
+    return observer;
+}
+
+void notifyInvalidated(const Layer& layer, const geom::Rect& r) {
+    if (auto& f = displayObserver().didInvalidate) f(layer, r);
 }
 
 }  // namespace
@@ -160,6 +170,7 @@ void Layer::setNeedsDisplayInRect(const geom::Rect& rect) {
     const geom::Rect r = rect.intersection(_bounds);
     if (r.isNull() || r.isEmpty()) return;
     _dirty = _dirty.unionWith(r);
+    notifyInvalidated(*this, r);
 }
 
 bool Layer::drawsContent() const { return _delegate && _delegate->drawsLayer(*this); }
@@ -167,6 +178,53 @@ bool Layer::drawsContent() const { return _delegate && _delegate->drawsLayer(*th
 void Layer::drawInContext(gfx::Context& context) {
     if (_delegate) _delegate->drawLayer(*this, context);
 }
+
+void Layer::displayTreeIfNeeded() {
+    displayIfNeeded();
+    // A copy: drawing code may rearrange the tree.
+    const auto subs = _sublayers;
+    for (const auto& sub : subs) sub->displayTreeIfNeeded();
+}
+
+void Layer::displayIfNeeded() {
+    if (_dirty.isNull()) return;
+    geom::Rect area = _dirty;
+    _dirty = geom::Rect::null();
+    if (!drawsContent()) return;
+    const geom::Rect b = _bounds;
+    const int pw = static_cast<int>(std::ceil(b.size.width * _contentsScale));
+    const int ph = static_cast<int>(std::ceil(b.size.height * _contentsScale));
+    if (pw <= 0 || ph <= 0) {
+        _backing.reset();
+        _drawn.reset();
+        return;
+    }
+    if (!_backing || _backing->pixelWidth() != pw || _backing->pixelHeight() != ph ||
+        _backing->baseScale() != _contentsScale) {
+        // A new surface has nothing worth keeping: all of it is drawn.
+        _backing = gfx::BitmapContext::create(pw, ph, gfx::BitmapFormat::PremultipliedARGB, _contentsScale);
+        area = b;
+        if (!_backing) {
+            _drawn.reset();
+            return;
+        }
+    }
+    area = area.intersection(b);
+    if (area.isNull() || area.isEmpty()) return;
+    gfx::Context& ctx = *_backing;
+    ctx.save();
+    ctx.translate(-b.origin.x, -b.origin.y);
+    ctx.clipToRect(area);
+    if (_clearsBeforeDrawing) ctx.clearRect(area);
+    _drawing = area;
+    drawInContext(ctx);
+    _drawing = geom::Rect::null();
+    ctx.restore();
+    _drawn = _backing->makeImage();
+    if (auto& f = displayObserver().didDraw) f(*this, area);
+}
+
+void Layer::setDisplayObserver(DisplayObserver observer) { displayObserver() = std::move(observer); }
 
 // Animations.
 
@@ -315,6 +373,17 @@ void Layer::tickAnimations(double now) {
         }
     }
     for (auto& call : due) call();
+}
+
+bool Layer::hasPendingAnimations() {
+    auto& clock = animationClock();
+    for (Layer* l : clock.animated) {
+        if (!l) continue;
+        for (auto& r : l->_animations) {
+            if (!r.reported) return true;
+        }
+    }
+    return !clock.deferred.empty();
 }
 
 void Layer::deferToNextTurn(std::function<void()> call) {

@@ -15,6 +15,7 @@
 #include "platform/ui/Animation.h"
 
 namespace gfx {
+class BitmapContext;
 class Context;
 class Image;
 }  // namespace gfx
@@ -164,9 +165,13 @@ public:
     // Whether this layer draws content of its own (a delegate or a subclass that overrides drawing).
     virtual bool drawsContent() const;
 
-    // Renders the layer and its whole subtree into a context whose current coordinates are this layer's
-    // superlayer's: hidden layers and their subtrees are left out, animations show their current values.
+    // Renders the layer and its whole subtree into a context whose current coordinates are this layer's own
+    // (its position and transform are not applied; its opacity is). Hidden sublayers and their subtrees are
+    // left out, and animations show their current values.
     void renderInContext(gfx::Context& context) const;
+    // The same, placed in the superlayer's coordinates: position, anchor and transform applied, and nothing
+    // drawn when the layer is hidden.
+    void renderAsSublayer(gfx::Context& context) const;
     // The layer and its subtree as a new picture of the bounds' size at the given scale; null when no bitmap
     // can be made.
     std::shared_ptr<gfx::Image> renderToImage(float scale) const;
@@ -189,12 +194,21 @@ public:
     // application calls this for every layer once per turn; an animation added in a turn completes at the
     // earliest in the next one, however short it is.
     static void tickAnimations(double now);
+    // Whether any layer holds an animation or a call waits for a later turn.
+    static bool hasPendingAnimations();
     // The clock of every animation: the application's, seconds from an arbitrary origin.
     static double currentTime();
     static void setTimeSource(double (*source)(void*), void* context);
     // Runs the call in the animation tick of a later turn (view animations that changed nothing still complete
     // on a later turn, as their callers expect).
     static void deferToNextTurn(std::function<void()> call);
+
+    // Watches marking and drawing in every layer (tests and the headless driver keep logs with it).
+    struct DisplayObserver {
+        std::function<void(const Layer&, const geom::Rect&)> didInvalidate;
+        std::function<void(const Layer&, const geom::Rect&)> didDraw;
+    };
+    static void setDisplayObserver(DisplayObserver observer);
 
 private:
     struct RunningAnimation {
@@ -208,7 +222,8 @@ private:
     void registerAnimated();
     void unregisterAnimated();
     void tick(double now, unsigned long turn);
-    void renderContent(gfx::Context& context) const;
+    void renderBody(gfx::Context& context) const;
+    geom::AffineTransform presentationTransformToSuperlayer() const;
 
     std::string _name;
     geom::Rect _bounds;
@@ -240,7 +255,8 @@ private:
     bool _needsDisplayOnBoundsChange = false;
     bool _clearsBeforeDrawing = true;
     // What the delegate drew, kept between passes so that a partial redraw only replaces the marked area.
-    std::shared_ptr<gfx::Image> _backing;
+    std::unique_ptr<gfx::BitmapContext> _backing;
+    std::shared_ptr<const gfx::Image> _drawn;
 
     std::vector<RunningAnimation> _animations;
     bool _registered = false;

@@ -7,6 +7,7 @@
 
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -220,6 +221,8 @@ Window* View::window() const {
 }
 
 void View::noteWindowChange() {
+    // Views draw at the density of the screen they are shown on.
+    if (Window* w = window(); w && w->screen()) _layer->setContentsScale(w->screen()->scale());
     didMoveToWindow();
     for (auto& sub : _subviews) sub->noteWindowChange();
 }

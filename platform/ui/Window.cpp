@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/GestureRecognizerDelegate.h"
 #include "platform/ui/Layer.h"
@@ -28,7 +29,9 @@ Window::~Window() {
 
 void Window::makeKeyAndVisible() {
     setHidden(false);
-    keyWindowRef() = std::static_pointer_cast<Window>(shared_from_this());
+    auto self = std::static_pointer_cast<Window>(shared_from_this());
+    keyWindowRef() = self;
+    if (Application* app = Application::shared()) app->addWindow(self);
 }
 
 bool Window::isKeyWindow() const { return keyWindowRef().lock().get() == this; }

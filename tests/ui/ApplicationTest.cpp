@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "platform/graphics/Context.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/LayerDelegate.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/headless/HeadlessDriver.h"
+
+namespace {
+
+using geom::Point;
+using geom::Rect;
+using ui::HeadlessDriver;
+
+// Records each draw call with the clip it was given, and paints the clip red.
+struct RecordingDelegate : ui::LayerDelegate {
+    std::vector<Rect> clips;
+    void drawLayer(ui::Layer&, gfx::Context& ctx) override {
+        clips.push_back(ctx.clipBoundingBox());
+        ctx.setFillColor(gfx::Color::rgb(1, 0, 0));
+        ctx.fillRect({0, 0, 1000, 1000});
+    }
+};
+
+TEST(ApplicationTest, ADelegateDrawnLayerDrawsTheUnionOfItsMarkedAreasOncePerTurn) {
+    HeadlessDriver driver;
+    auto layer = ui::Layer::create();
+    layer->setFrame({0, 0, 200, 200});
+    RecordingDelegate delegate;
+    layer->setDelegate(&delegate);
+    driver.window()->layer().addSublayer(layer);
+    layer->setNeedsDisplay();
+    driver.pump();
+    ASSERT_EQ(delegate.clips.size(), 1u);
+    delegate.clips.clear();
+
+    driver.application().runLoop().post([&] {
+        layer->setNeedsDisplayInRect({10, 10, 20, 20});
+        layer->setNeedsDisplayInRect({50, 40, 10, 10});
+    });
+    driver.pump();
+    ASSERT_EQ(delegate.clips.size(), 1u);
+    EXPECT_EQ(delegate.clips[0], (Rect{10, 10, 50, 40}));
+    // The first drawing filled the whole layer; the second replaced only the union and kept the rest.
+    auto picture = driver.renderLayer(*layer);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixel(5, 5).r, 255);
+    EXPECT_EQ(driver.draws().back().rect, (Rect{10, 10, 50, 40}));
+}
+
+TEST(ApplicationTest, RenderingALayerLeavesOutHiddenSublayersAndTheirTrees) {
+    HeadlessDriver driver;
+    auto root = ui::Layer::create();
+    root->setBounds({0, 0, 40, 20});
+    root->setBackgroundColor(gfx::Color::white());
+    auto shown = ui::Layer::create();
+    shown->setFrame({0, 0, 20, 20});
+    shown->setBackgroundColor(gfx::Color::rgb(0, 0, 1));
+    auto hidden = ui::Layer::create();
+    hidden->setFrame({20, 0, 20, 20});
+    hidden->setBackgroundColor(gfx::Color::rgb(1, 0, 0));
+    hidden->setHidden(true);
+    auto insideHidden = ui::Layer::create();
+    insideHidden->setFrame({0, 0, 20, 20});
+    insideHidden->setBackgroundColor(gfx::Color::rgb(0, 1, 0));
+    root->addSublayer(shown);
+    root->addSublayer(hidden);
+    hidden->addSublayer(insideHidden);
+
+    auto picture = driver.renderLayer(*root);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixel(10, 10), (gfx::PixelRGBA{0, 0, 255, 255}));
+    EXPECT_EQ(picture->pixel(30, 10), (gfx::PixelRGBA{255, 255, 255, 255}));
+    // Half opacity on the parent blends the whole subtree once.
+    root->setOpacity(0.5f);
+    picture = driver.renderLayer(*root);
+    EXPECT_NEAR(picture->pixel(10, 10).a, 128, 1);
+}
+
+TEST(ApplicationTest, LongPressBeginsWhenTheLoopReachesItsMinimumDuration) {
+    HeadlessDriver driver;
+    std::vector<ui::GestureRecognizerState> states;
+    auto press = std::make_shared<ui::LongPressGestureRecognizer>(
+        [&](ui::GestureRecognizer& g) { states.push_back(g.state()); });
+    press->setMinimumPressDuration(0.2);
+    driver.window()->addGestureRecognizer(press);
+
+    driver.touch(1, ui::TouchPhase::Began, {100, 100});
+    driver.advance(0.19);
+    EXPECT_TRUE(states.empty());
+    driver.advance(0.01);
+    EXPECT_EQ(states, (std::vector{ui::GestureRecognizerState::Began}));
+    driver.touch(1, ui::TouchPhase::Ended, {100, 100});
+    EXPECT_EQ(states.back(), ui::GestureRecognizerState::Ended);
+}
+
+TEST(ApplicationTest, ViewAnimationSetsTheModelAtOnceAndCompletesOnALaterTurn) {
+    HeadlessDriver driver;
+    auto view = ui::View::create({0, 0, 100, 100});
+    driver.window()->addSubview(view);
+    int completions = 0;
+    bool finishedFlag = false;
+    driver.application().runLoop().post([&] {
+        ui::View::animate(
+            0.5, [&] { view->setCenter({300, 300}); view->setAlpha(0.0f); },
+            [&](bool finished) {
+                ++completions;
+                finishedFlag = finished;
+            });
+        EXPECT_EQ(view->center(), (Point{300, 300}));
+        EXPECT_EQ(view->alpha(), 0.0f);
+        EXPECT_EQ(view->layer().presentationPosition(), (Point{50, 50}));
+    });
+    driver.pump();
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(view->layer().animationKeys().size(), 2u);
+    driver.advance(0.25);
+    const Point half = view->layer().presentationPosition();
+    EXPECT_GT(half.x, 50);
+    EXPECT_LT(half.x, 300);
+    driver.advance(0.3);
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(finishedFlag);
+    EXPECT_TRUE(view->layer().animationKeys().empty());
+
+    // With nothing to animate the completion still waits for a later turn.
+    driver.application().runLoop().post([&] {
+        ui::View::animate(0.3, [] {}, [&](bool) { ++completions; });
+        EXPECT_EQ(completions, 1);
+    });
+    driver.pump();
+    driver.advance(HeadlessDriver::kEventInterval);
+    EXPECT_EQ(completions, 2);
+}
+
+TEST(ApplicationTest, IgnoringInteractionBlocksTouchesUntilEveryBeginIsEnded) {
+    HeadlessDriver driver;
+    int taps = 0;
+    driver.window()->addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([&](ui::GestureRecognizer&) { ++taps; }));
+    auto& app = driver.application();
+    app.beginIgnoringInteractionEvents();
+    app.beginIgnoringInteractionEvents();
+    driver.tap({50, 50});
+    app.endIgnoringInteractionEvents();
+    driver.advance(1);
+    driver.tap({50, 50});
+    EXPECT_EQ(taps, 0);
+    app.endIgnoringInteractionEvents();
+    driver.advance(1);
+    driver.tap({50, 50});
+    EXPECT_EQ(taps, 1);
+}
+
+}  // namespace
