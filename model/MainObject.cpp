@@ -9,6 +9,7 @@
 #include "model/ZNStyle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
 
 namespace skemo {
 
@@ -17,7 +18,14 @@ namespace {
 // A side below the floor (or one that is not a number) is raised to it.
 float atLeastFloor(float side) { return side >= MainObject::kMinimumCanvasSide ? side : MainObject::kMinimumCanvasSide; }
 
-std::optional<base::Dictionary> readStylesResource() { return std::nullopt; }
+// The "Styles" list among the resources; nothing when it is missing or unreadable.
+std::optional<base::Dictionary> readStylesResource() {
+    const std::string path = base::resourcePath("Styles.plist");
+    if (path.empty()) return std::nullopt;
+    auto list = base::PropertyList::readFile(path);
+    if (!list || !list->isDictionary()) return std::nullopt;
+    return std::move(*list->asDictionary());
+}
 
 base::Value numberList(const std::vector<std::uint32_t>& numbers) {
     base::Array list;

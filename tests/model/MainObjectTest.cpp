@@ -213,6 +213,16 @@ TEST(MainObjectTest, MalformedDashEntriesStayInsideTheTable) {
     }
 }
 
+TEST(MainObjectTest, TheShippedStylesListHasSevenDashPatterns) {
+    MainObject& shared = MainObject::sharedMainObject();
+    EXPECT_EQ(shared.dashCount(), 7u);
+    for (std::uint32_t style = 1; style <= 7; ++style) {
+        const DashPattern dash = shared.dashForStyle(style);
+        EXPECT_GE(dash.count, 2u) << style;
+        EXPECT_EQ(dash.count % 2, 0u) << style;  // on and off in pairs
+    }
+}
+
 TEST(MainObjectTest, ArrowHeadAndFormatTables) {
     auto state = std::make_shared<MainObject>(nullptr);
     EXPECT_EQ(state->arrowHeadForStyle(0), nullptr);

@@ -7,6 +7,7 @@
 
 #include "model/ColorStrings.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/graphics/Image.h"
 #include "tests/model/ChangeRecorder.h"
 
@@ -181,4 +182,23 @@ TEST(ZNBackgroundTest, Equality) {
     auto centred = std::make_shared<ZNBackground>();
     centred->setContentMode(4);
     EXPECT_FALSE(centred->isEqualToBackground(std::make_shared<ZNBackground>().get()));
+}
+
+TEST(ZNBackgroundTest, ShippedBackgroundsAreNumberedWithoutGapsAndHaveTheirPictures) {
+    const auto styles = base::PropertyList::readFile(base::resourcePath("Styles.plist"));
+    ASSERT_TRUE(styles.has_value());
+    const Dictionary* backgrounds = (*styles)["Backgrounds"].asDictionary();
+    ASSERT_NE(backgrounds, nullptr);
+    ASSERT_GE(backgrounds->size(), 2u);
+    for (std::size_t i = 0; i < backgrounds->size(); ++i) {
+        const auto found = backgrounds->find(std::to_string(i));
+        ASSERT_NE(found, backgrounds->end()) << "no background " << i;
+        ASSERT_TRUE(found->second.isDictionary()) << i;
+        ZNBackground background(found->second.asDictionary());
+        EXPECT_FALSE(background.color().isNone()) << i;
+        if (background.filename()) {
+            EXPECT_NE(background.image(), nullptr) << *background.filename();
+            EXPECT_EQ(*background.filename(), ZNBackground::numberedPictureName(background.bundledWithID()));
+        }
+    }
 }
