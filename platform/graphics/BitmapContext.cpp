@@ -48,3 +48,14 @@ PixelRGBA BitmapContext::pixel(int x, int y) const {
 }
 
 }  // namespace gfx
+
+namespace gfx {
+
+const std::uint8_t* BitmapContext::data() const {
+    cairo_surface_flush(surface());
+    return cairo_image_surface_get_data(surface());
+}
+
+int BitmapContext::stride() const { return cairo_image_surface_get_stride(surface()); }
+
+}  // namespace gfx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/graphics/Context.h"
@@ -31,6 +32,10 @@ public:
     std::shared_ptr<Image> makeImage() const;
     // The pixel at column x, row y from the top, unpremultiplied.
     PixelRGBA pixel(int x, int y) const;
+    // The pixels as they are, for handing to a window's texture: rows of `stride()` bytes from the top, each pixel
+    // one native-endian 32-bit word 0xAARRGGBB with premultiplied colour (the alpha byte unused without alpha).
+    const std::uint8_t* data() const;
+    int stride() const;
 
 private:
     BitmapContext(cairo_surface_t* surface, int width, int height, BitmapFormat format, float scale);

@@ -419,6 +419,13 @@ void Context::paint(const std::function<void()>& draw, bool boundedByClip) {
     paintOperation(draw, boundedByClip ? Extent::Clip : Extent::Unknown, 1.0f);
 }
 
+void Context::paint(const std::function<void()>& draw, const geom::Rect& userBounds) {
+    if (_state.singular || userBounds.isNull()) return;
+    const geom::Rect r = userBounds.standardized();
+    const DeviceRect box = userToDeviceBox(r.minX(), r.minY(), r.maxX(), r.maxY());
+    paintOperation(draw, Extent::Unknown, 1.0f, &box);
+}
+
 Context::DeviceRect Context::deviceClipExtents() const {
     cairo_save(_cr);
     cairo_identity_matrix(_cr);
@@ -456,15 +463,19 @@ bool Context::pathDeviceExtents(Extent extent, DeviceRect& out) const {
     } else {
         cairo_stroke_extents(_cr, &x1, &y1, &x2, &y2);
     }
+    out = userToDeviceBox(x1, y1, x2, y2);
+    return x2 > x1 && y2 > y1;
+}
+
+// The whole-pixel device box around a user-space box, one pixel wider on each side for antialiasing.
+Context::DeviceRect Context::userToDeviceBox(double x1, double y1, double x2, double y2) const {
     double xs[4] = {x1, x2, x1, x2}, ys[4] = {y1, y1, y2, y2};
     for (int i = 0; i < 4; ++i) cairo_user_to_device(_cr, &xs[i], &ys[i]);
-    // One pixel more on each side for antialiasing.
     const double left = std::floor(*std::min_element(xs, xs + 4)) - 1.0;
     const double top = std::floor(*std::min_element(ys, ys + 4)) - 1.0;
     const double right = std::ceil(*std::max_element(xs, xs + 4)) + 1.0;
     const double bottom = std::ceil(*std::max_element(ys, ys + 4)) + 1.0;
-    out = {left, top, right - left, bottom - top};
-    return x2 > x1 && y2 > y1;
+    return {left, top, right - left, bottom - top};
 }
 
 // Replaces the clip by the device rectangle, keeping the current path.
@@ -518,7 +529,8 @@ void Context::composite(cairo_t* cr, void* patternPointer, const Shadow& shadow,
     cairo_paint_with_alpha(cr, alpha);
 }
 
-void Context::paintOperation(const std::function<void()>& draw, Extent extent, float extraAlpha) {
+void Context::paintOperation(const std::function<void()>& draw, Extent extent, float extraAlpha,
+                             const DeviceRect* bounds) {
     const float alpha = _state.alpha * extraAlpha;
     const Shadow& shadow = _state.shadow;
     if (shadow.isNone()) {
@@ -537,11 +549,13 @@ void Context::paintOperation(const std::function<void()>& draw, Extent extent, f
     DeviceRect region = shadowRegion(shadow, empty);
     if (empty || alpha <= 0.0f) return;
     DeviceRect maskRegion = region;
-    if (extent == Extent::Fill || extent == Extent::Stroke) {
+    if (extent == Extent::Fill || extent == Extent::Stroke || bounds) {
         // Only the shape's own box needs drawing, and the shadow buffer that box widened by the blur's reach;
         // for a small item on a large canvas this is what keeps shadows cheap.
         DeviceRect shape;
-        if (!pathDeviceExtents(extent, shape)) {
+        if (bounds) {
+            shape = *bounds;
+        } else if (!pathDeviceExtents(extent, shape)) {
             cairo_new_path(_cr);
             return;
         }

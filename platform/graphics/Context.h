@@ -153,6 +153,9 @@ public:
     // tells that the operation paints the whole clip (as cairo_paint does) rather than a shape; such an operation
     // cannot be drawn unclipped for its shadow. Nothing runs when the context currently draws nothing.
     void paint(const std::function<void()>& draw, bool boundedByClip = false);
+    // The same for an operation that paints only inside `userBounds` (in current user space), which keeps the
+    // buffers of its shadow small.
+    void paint(const std::function<void()>& draw, const geom::Rect& userBounds);
     cairo_t* cairo() const { return _cr; }
     // Whether painting currently draws anything at all (false under a transform that cannot be inverted).
     bool canDraw() const { return !_state.singular; }
@@ -197,9 +200,11 @@ private:
     DeviceRect shadowRegion(const Shadow& shadow, bool& empty) const;
     double blurMargin(const Shadow& shadow) const;
     bool pathDeviceExtents(Extent extent, DeviceRect& out) const;
+    DeviceRect userToDeviceBox(double x1, double y1, double x2, double y2) const;
     void limitClipTo(const DeviceRect& region);
     void composite(cairo_t* cr, void* pattern, const Shadow& shadow, float alpha, const DeviceRect& region);
-    void paintOperation(const std::function<void()>& draw, Extent extent, float extraAlpha);
+    void paintOperation(const std::function<void()>& draw, Extent extent, float extraAlpha,
+                        const DeviceRect* bounds = nullptr);
 
     cairo_surface_t* _surface;
     cairo_t* _cr;

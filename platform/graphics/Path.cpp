@@ -178,6 +178,38 @@ void Path::addArc(Point center, float radius, float startAngle, float endAngle, 
     }
 }
 
+void Path::addArcToPoint(Point tangent1, Point tangent2, float radius) {
+    if (!_subpathOpen) {
+        moveToPoint(tangent1);
+        return;
+    }
+    const Point p0 = currentPoint();
+    const double ax = double(p0.x) - tangent1.x, ay = double(p0.y) - tangent1.y;
+    const double bx = double(tangent2.x) - tangent1.x, by = double(tangent2.y) - tangent1.y;
+    const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+    const double cross = ax * by - ay * bx;
+    if (!(radius > 0.0f) || la == 0.0 || lb == 0.0 || std::abs(cross) < 1e-9 * la * lb) {
+        addLineToPoint(tangent1);
+        return;
+    }
+    const double ux = ax / la, uy = ay / la, vx = bx / lb, vy = by / lb;
+    const double between = std::acos(std::clamp(ux * vx + uy * vy, -1.0, 1.0));
+    // The tangent points lie this far from the corner along each line; the centre lies on the bisector.
+    const double reach = radius / std::tan(between / 2.0);
+    const double bisectorLength = std::hypot(ux + vx, uy + vy);
+    const double toCentre = radius / std::sin(between / 2.0);
+    const double cx = tangent1.x + (ux + vx) / bisectorLength * toCentre;
+    const double cy = tangent1.y + (uy + vy) / bisectorLength * toCentre;
+    const double sx = tangent1.x + ux * reach, sy = tangent1.y + uy * reach;
+    const double ex = tangent1.x + vx * reach, ey = tangent1.y + vy * reach;
+    const double start = std::atan2(sy - cy, sx - cx);
+    const double end = std::atan2(ey - cy, ex - cx);
+    double sweep = end - start;
+    if (sweep > std::numbers::pi) sweep -= kTwoPi;
+    if (sweep < -std::numbers::pi) sweep += kTwoPi;
+    addArc({float(cx), float(cy)}, radius, float(start), float(start + sweep), sweep < 0.0);
+}
+
 void Path::addEllipseInRect(const geom::Rect& rect) {
     if (rect.isNull()) return;
     const double cx = rect.midX(), cy = rect.midY();

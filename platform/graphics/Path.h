@@ -56,6 +56,10 @@ public:
     // more than a full turn is drawn as one full turn. The arc is joined to an open subpath by a line, or starts
     // a new subpath; it is stored as cubic curves of at most a quarter turn each.
     void addArc(geom::Point center, float radius, float startAngle, float endAngle, bool clockwise);
+    // A rounded corner: the arc of `radius` tangent to the line from the current point to `tangent1` and to the
+    // line from `tangent1` to `tangent2`, joined to the current point by a line. When the three points are in one
+    // line or the radius is 0, a line to `tangent1`. Without a current point, a move to `tangent1`.
+    void addArcToPoint(geom::Point tangent1, geom::Point tangent2, float radius);
     // A closed ellipse inscribed in the rectangle: a move, four cubic curves and a close, starting at the
     // rectangle's right middle and running with growing angle. A null rectangle adds nothing.
     void addEllipseInRect(const geom::Rect& rect);

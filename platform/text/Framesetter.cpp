@@ -61,6 +61,12 @@ void TextLine::draw(gfx::Context& context) const {
     if (!_data || !_data->line) return;
     const geom::Point at = context.textPosition();
     const geom::AffineTransform& m = context.textMatrix();
+    // The glyphs' box: the logical line, widened by an em's share for slanted and overhanging glyphs, placed by
+    // the text matrix at the text position.
+    const double slack = _ascent * 0.5;
+    const geom::Rect glyphs{float(-slack), float(-_ascent - slack), float(_width + 2 * slack),
+                            float(_ascent + _descent + 2 * slack)};
+    const geom::Rect bounds = glyphs.applying(m).offsetBy(at.x, at.y);
     context.paint([&] {
         cairo_t* cr = context.cairo();
         cairo_save(cr);
@@ -76,7 +82,7 @@ void TextLine::draw(gfx::Context& context) const {
         }
         cairo_new_path(cr);
         cairo_restore(cr);
-    });
+    }, bounds);
 }
 
 geom::Size Framesetter::suggestFrameSize(geom::Size constraints) const {

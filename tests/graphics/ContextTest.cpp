@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <string>
 
@@ -66,6 +68,12 @@ TEST(ContextTest, OriginIsTopLeftWithYDown) {
     ctx->fillRect({0, 0, 10, 2});
     EXPECT_EQ(ctx->pixel(5, 0), kRed);
     EXPECT_EQ(ctx->pixel(5, 9), kNothing);
+    // The raw rows start at the top too, one 0xAARRGGBB word a pixel.
+    std::uint32_t word;
+    std::memcpy(&word, ctx->data() + 4 * 5, 4);
+    EXPECT_EQ(word, 0xFFFF0000u);
+    std::memcpy(&word, ctx->data() + 9 * ctx->stride() + 4 * 5, 4);
+    EXPECT_EQ(word, 0u);
 }
 
 TEST(ContextTest, DashedStrokeWithButtCapsEndsExactlyAtTheDash) {

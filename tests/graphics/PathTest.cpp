@@ -224,3 +224,25 @@ TEST(PathTest, AddPathTransformsCopiesAndCompares) {
     square.addPath(square);
     EXPECT_EQ(square.elementCount(), 10u);
 }
+
+TEST(PathTest, ArcToPointRoundsACornerBetweenItsTangents) {
+    Path path;
+    path.moveToPoint({0, 0});
+    path.addArcToPoint({10, 0}, {10, 10}, 4);  // a right-angle corner turning down
+    ASSERT_EQ(path.elements()[1].type, PathElementType::Line);
+    EXPECT_NEAR(path.elements()[1].points[0].x, 6, 1e-4f);  // the first tangent point
+    EXPECT_NEAR(path.currentPoint().x, 10, 1e-4f);           // the second tangent point
+    EXPECT_NEAR(path.currentPoint().y, 4, 1e-4f);
+    EXPECT_EQ(path.elementCount(), 3u);                       // one quarter turn: one cubic
+    // The arc stays inside the corner: its tight bounds reach x = 10 and y = 0 only at the tangents.
+    expectRectNear(path.pathBoundingBox(), {0, 0, 10, 4}, 1e-3f);
+
+    Path straight;
+    straight.moveToPoint({0, 0});
+    straight.addArcToPoint({10, 0}, {20, 0}, 4);  // no corner: a line to the first point
+    EXPECT_EQ(straight.elementCount(), 2u);
+    EXPECT_EQ(straight.currentPoint(), (Point{10, 0}));
+    Path fresh;
+    fresh.addArcToPoint({3, 4}, {5, 6}, 2);
+    EXPECT_EQ(fresh.elements()[0].type, PathElementType::Move);
+}

@@ -196,3 +196,18 @@ TEST(TextLineTest, DrawsAtTheTextPositionInItsColour) {
     EXPECT_GE(ctx->pixel(12, 17).a + ctx->pixel(13, 17).a + ctx->pixel(14, 17).a, 200);
     EXPECT_EQ(ctx->pixel(13, 13).a, 0);
 }
+
+TEST(TextLineTest, ShadowFollowsTheTextInDeviceSpace) {
+    auto ctx = gfx::BitmapContext::create(120, 60);
+    ctx->setShadow({0, 20}, 0, Color::rgb(0, 0, 1));
+    ctx->setTextPosition({10, 30});
+    TextLine::create(AttributedString("HHHH", {helvetica(20)})).draw(*ctx);
+    // The stems of the first H at x 12..14 and their shadow twenty pixels lower.
+    int text = 0, shadow = 0;
+    for (int x = 10; x < 20; ++x) {
+        if (ctx->pixel(x, 22).a > 200 && ctx->pixel(x, 22).b < 60) ++text;
+        if (ctx->pixel(x, 42).a > 200 && ctx->pixel(x, 42).b > 200) ++shadow;
+    }
+    EXPECT_GT(text, 0);
+    EXPECT_EQ(shadow, text);
+}
