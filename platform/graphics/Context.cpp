@@ -365,6 +365,7 @@ void Context::drawGradient(void* patternPointer, const Gradient& gradient) {
 
 void Context::drawLinearGradient(const Gradient& gradient, geom::Point start, geom::Point end) {
     if (_state.singular || gradient.isEmpty()) return;
+    if (!finite(start.x) || !finite(start.y) || !finite(end.x) || !finite(end.y)) return;
     CairoPatternHandle pattern(cairo_pattern_create_linear(start.x, start.y, end.x, end.y));
     drawGradient(pattern.get(), gradient);
 }
@@ -372,6 +373,10 @@ void Context::drawLinearGradient(const Gradient& gradient, geom::Point start, ge
 void Context::drawRadialGradient(const Gradient& gradient, geom::Point startCenter, float startRadius,
                                  geom::Point endCenter, float endRadius) {
     if (_state.singular || gradient.isEmpty()) return;
+    // A pattern made from numbers that are not finite would fail the whole Cairo context once set as source.
+    for (const float v : {startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius}) {
+        if (!finite(v)) return;
+    }
     CairoPatternHandle pattern(cairo_pattern_create_radial(startCenter.x, startCenter.y, std::max(0.0f, startRadius),
                                                            endCenter.x, endCenter.y, std::max(0.0f, endRadius)));
     drawGradient(pattern.get(), gradient);
@@ -381,7 +386,10 @@ void Context::drawSurface(cairo_surface_t* surface, int pixelWidth, int pixelHei
                           bool tiled) {
     if (_state.singular || rect.isNull() || pixelWidth <= 0 || pixelHeight <= 0) return;
     const geom::Rect r = rect.standardized();
-    if (r.width() <= 0.0f || r.height() <= 0.0f) return;
+    if (!(r.width() > 0.0f && r.height() > 0.0f) || !finite(r.minX()) || !finite(r.minY()) || !finite(r.width()) ||
+        !finite(r.height())) {
+        return;
+    }
     CairoPatternHandle pattern(cairo_pattern_create_for_surface(surface));
     // The pattern maps user space onto the picture's pixels: the rectangle's corner is pixel (0, 0).
     cairo_matrix_t m;

@@ -61,6 +61,12 @@ void TextLine::draw(gfx::Context& context) const {
     if (!_data || !_data->line) return;
     const geom::Point at = context.textPosition();
     const geom::AffineTransform& m = context.textMatrix();
+    // Cairo fails the whole context on a transform it cannot invert; such a line is simply not drawn.
+    const double det = double(m.a) * m.d - double(m.b) * m.c;
+    if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(det) || det == 0.0 || !std::isfinite(m.tx) ||
+        !std::isfinite(m.ty)) {
+        return;
+    }
     // The glyphs' box: the logical line, widened by an em's share for slanted and overhanging glyphs, placed by
     // the text matrix at the text position.
     const double slack = _ascent * 0.5;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -198,7 +200,44 @@ TEST(ContextTest, GlobalOpacityAndAntialiasing) {
     EXPECT_TRUE(edge == 0 || edge == 255) << edge;
 }
 
-TEST(ContextTest, ATransformThatCannotBeInvertedDrawsNothingUntilRestored) {
+TEST(ContextTest, BadNumbersDrawNothingAndNeverBreakTheContext) {
+    // Cairo puts a context into a permanent error state for some of these; each must only skip its own drawing.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto image = checker();
+    const Color colors[] = {Color::white(), Color::black()};
+    const gfx::Gradient gradient(colors);
+    struct Case {
+        const char* name;
+        std::function<void(BitmapContext&)> act;
+    };
+    const Case cases[] = {
+        {"zero scale", [](BitmapContext& c) { c.scale(0, 0); }},
+        {"NaN translation", [&](BitmapContext& c) { c.translate(nan, 0); }},
+        {"NaN rotation", [&](BitmapContext& c) { c.rotate(nan); }},
+        {"NaN image rectangle", [&](BitmapContext& c) { c.drawImage(*image, {0, 0, nan, 5}); }},
+        {"NaN tile", [&](BitmapContext& c) { c.drawTiledImage(*image, {nan, 0, 2, 2}); }},
+        {"NaN radial gradient", [&](BitmapContext& c) { c.drawRadialGradient(gradient, {0, 0}, 0, {5, 5}, nan); }},
+        {"NaN dash", [&](BitmapContext& c) {
+             const float dash[] = {nan, 2};
+             c.setLineDash(0, dash);
+             c.strokeRect({1, 1, 2, 2});
+         }},
+        {"NaN line width and shadow", [&](BitmapContext& c) {
+             c.setLineWidth(nan);
+             c.setShadow({nan, 1}, nan);
+             c.strokeRect({1, 1, 2, 2});
+         }},
+    };
+    for (const Case& c : cases) {
+        auto ctx = bitmap(10, 10);
+        ctx->save();
+        c.act(*ctx);
+        ctx->fillRect({0, 0, 10, 10});
+        ctx->restore();
+        ctx->setFillColor(Color::rgb(1, 0, 0));
+        ctx->fillRect({0, 0, 10, 10});
+        EXPECT_EQ(ctx->pixel(5, 5), kRed) << c.name;
+    }
     auto ctx = bitmap(10, 10);
     ctx->save();
     ctx->scale(0, 0);
@@ -206,8 +245,7 @@ TEST(ContextTest, ATransformThatCannotBeInvertedDrawsNothingUntilRestored) {
     ctx->fillRect({0, 0, 10, 10});
     EXPECT_EQ(ctx->pixel(5, 5), kNothing);
     ctx->restore();
-    ctx->fillRect({0, 0, 10, 10});
-    EXPECT_EQ(ctx->pixel(5, 5), kBlack);
+    EXPECT_TRUE(ctx->canDraw());
 }
 
 TEST(ContextTest, ShadowOffsetStaysInDevicePixelsUnderAScaledAndFlippedTransform) {

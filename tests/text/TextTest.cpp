@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "platform/graphics/BitmapContext.h"
@@ -195,6 +196,16 @@ TEST(TextLineTest, DrawsAtTheTextPositionInItsColour) {
     // Capitals of Liberation Sans stand about 0.73 em above the baseline: 14.6 points at 20.
     EXPECT_GE(ctx->pixel(12, 17).a + ctx->pixel(13, 17).a + ctx->pixel(14, 17).a, 200);
     EXPECT_EQ(ctx->pixel(13, 13).a, 0);
+
+    // A position or text matrix that cannot be drawn at skips the line and leaves the context working.
+    ctx->setTextPosition({std::numeric_limits<float>::quiet_NaN(), 0});
+    line.draw(*ctx);
+    ctx->setTextPosition({0, 0});
+    ctx->setTextMatrix(geom::AffineTransform::makeScale(0, 0));
+    line.draw(*ctx);
+    ctx->setFillColor(Color::rgb(0, 0, 1));
+    ctx->fillRect({100, 0, 20, 5});
+    EXPECT_EQ(ctx->pixel(110, 2).b, 255);
 }
 
 TEST(TextLineTest, ShadowFollowsTheTextInDeviceSpace) {
