@@ -1,0 +1,169 @@
+#include "editor/VistalViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "model/MainObject.h"
+#include "model/ZNBackground.h"
+#include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/Image.h"
+
+using skemo::MainObject;
+using skemo::VistalViewController;
+using skemo::ZNBackground;
+
+namespace {
+
+// The stage with its protected parts opened up, the way the editor controller reaches them.
+class Stage : public VistalViewController {
+public:
+    explicit Stage(MainObject& state) : VistalViewController(state) {}
+    using VistalViewController::backgroundLayer;
+    using VistalViewController::bufferCALayer;
+    using VistalViewController::bufferContainer;
+    using VistalViewController::setScale;
+    using VistalViewController::shapesCAContainer;
+    using VistalViewController::stageShadow;
+};
+
+std::shared_ptr<gfx::Image> solidPicture(int width, int height, const gfx::Color& color) {
+    auto bitmap = gfx::BitmapContext::create(width, height);
+    bitmap->setFillColor(color);
+    bitmap->fillRect({0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)});
+    return bitmap->makeImage();
+}
+
+class StageTest : public ::testing::Test {
+protected:
+    // A stage over a canvas of the given size, in a visible area of the given size.
+    void load(geom::Size canvas, geom::Size visible = {768.0f, 1004.0f}) {
+        state.setCanvasSize(canvas);
+        stage = std::make_unique<Stage>(state);
+        stage->view()->setFrame({{0.0f, 0.0f}, visible});
+    }
+
+    MainObject state{nullptr};
+    std::unique_ptr<Stage> stage;
+};
+
+}  // namespace
+
+TEST_F(StageTest, TheShownCanvasNeverHasItsLongerSideBelow600Points) {
+    struct Case {
+        geom::Size canvas;
+        float scale;
+        float expected;
+    };
+    const Case cases[] = {
+        {{1024.0f, 768.0f}, 0.5f, 0.5859375f},   // 512 x 384 shown: the width decides
+        {{1024.0f, 768.0f}, 0.6f, 0.6f},         // 614.4 wide: already large enough
+        {{768.0f, 1024.0f}, 0.25f, 0.5859375f},  // 192 x 256 shown: the height decides
+        {{800.0f, 800.0f}, 0.5f, 0.75f},         // equal sides: the height decides
+    };
+    for (const auto& c : cases) {
+        load(c.canvas);
+        stage->setScale(c.scale);
+        stage->positionStage();
+        EXPECT_FLOAT_EQ(stage->scale(), c.expected) << c.canvas.width << " x " << c.canvas.height;
+        EXPECT_FLOAT_EQ(state.canvasScale(), c.expected);
+    }
+}
+
+TEST_F(StageTest, PositionsAreLimitedSoThatPartOfTheCanvasStaysInView) {
+    load({1000.0f, 1000.0f}, {768.0f, 1004.0f});
+    stage->positionStage();
+    EXPECT_FLOAT_EQ(stage->limitedStagePositionForPosition({-1000.0f, 500.0f}).x, -100.0f);
+    EXPECT_FLOAT_EQ(stage->limitedStagePositionForPosition({2000.0f, 500.0f}).x, 868.0f);
+    EXPECT_FLOAT_EQ(stage->limitedStagePositionForPosition({300.0f, 500.0f}).x, 300.0f);
+
+    // 400 x 1000 shown at 0.75 is 300 points wide: it may sit anywhere with its left edge from 0 to 468.
+    load({400.0f, 1000.0f}, {768.0f, 1004.0f});
+    stage->setScale(0.75f);
+    stage->positionStage();
+    EXPECT_FLOAT_EQ(stage->limitedStagePositionForPosition({-1000.0f, 500.0f}).x, 150.0f);
+    EXPECT_FLOAT_EQ(stage->limitedStagePositionForPosition({2000.0f, 500.0f}).x, 618.0f);
+    EXPECT_FLOAT_EQ(stage->limitedStagePositionForPosition({300.0f, 500.0f}).x, 300.0f);
+}
+
+TEST_F(StageTest, PlacingTheStagePublishesTheCanvasFrameAndCoversTheVisibleArea) {
+    load({1024.0f, 768.0f}, {768.0f, 1004.0f});
+    stage->bufferContainer()->setPosition({384.0f, 502.0f});
+    stage->setScale(0.75f);
+    stage->positionStage();
+    // 768 x 576 shown, centred on the visible area.
+    EXPECT_EQ(state.canvasPosition(), geom::Point(0.0f, 214.0f));
+    EXPECT_EQ(stage->shapesCAContainer()->frame(), geom::Rect(0.0f, 214.0f, 768.0f, 576.0f));
+    EXPECT_EQ(stage->stageShadow()->frame(), stage->shapesCAContainer()->frame());
+    // The item layer lies over the visible area, in the canvas's coordinates.
+    EXPECT_EQ(stage->shapesCALayer()->frame(), geom::Rect(0.0f, -214.0f, 768.0f, 1004.0f));
+}
+
+TEST_F(StageTest, TheBackgroundLayerFollowsTheKindOfBackground) {
+    load({1024.0f, 1024.0f});
+    stage->setScale(0.75f);
+    stage->positionStage();
+    auto* layer = stage->backgroundLayer();
+
+    state.setCanvasBackground(nullptr);
+    stage->positionBackground();
+    EXPECT_TRUE(layer->isHidden());  // no background at all
+
+    auto background = std::make_shared<ZNBackground>();
+    background->setImage(solidPicture(200, 100, gfx::Color::rgb(0, 0, 1)));
+    background->setScaleWithStage(true);
+    state.setCanvasBackground(background);
+    stage->positionBackground();
+    EXPECT_FALSE(layer->isHidden());
+    EXPECT_EQ(layer->frame(), geom::Rect(0.0f, 0.0f, 150.0f, 75.0f));  // the picture at the canvas scale
+    EXPECT_FLOAT_EQ(layer->contentsScale(), 1.0f / 0.75f);
+
+    background->setPattern(true);
+    stage->positionBackground();
+    EXPECT_EQ(layer->frame(), stage->shapesCAContainer()->bounds());  // a pattern covers the whole canvas
+
+    background->setPattern(false);
+    background->setScaleWithStage(false);
+    stage->positionBackground();
+    EXPECT_EQ(layer->frame(), stage->shapesCALayer()->frame());  // stays over the visible area
+    EXPECT_FLOAT_EQ(layer->contentsScale(), 1.0f);
+}
+
+TEST_F(StageTest, TheFrameBufferStandsInForTheCanvas) {
+    load({400.0f, 400.0f}, {768.0f, 1004.0f});
+    stage->bufferContainer()->setPosition({384.0f, 502.0f});
+    stage->setScale(1.0f);
+    stage->positionStage();
+    stage->shapesCAContainer()->setBackgroundColor(gfx::Color::white());
+    auto background = ZNBackground::backgroundWithColor(gfx::Color::rgb(1, 0, 0));
+    background->setImage(solidPicture(400, 400, gfx::Color::rgb(0, 0, 1)));
+    state.setCanvasBackground(background);
+    stage->positionBackground();
+
+    stage->updateFrameBuffer();
+    auto snapshot = stage->bufferCALayer()->contents();
+    ASSERT_NE(snapshot, nullptr);
+    EXPECT_EQ(snapshot->pixelWidth(), 768);
+    EXPECT_EQ(snapshot->pixelHeight(), 1004);
+    // Outside the canvas: the canvas colour of the first snapshot. Inside: the canvas without its picture.
+    EXPECT_EQ(snapshot->pixel(10, 10), (gfx::PixelRGBA{255, 0, 0, 255}));
+    EXPECT_EQ(snapshot->pixel(384, 502), (gfx::PixelRGBA{255, 255, 255, 255}));
+    EXPECT_FALSE(stage->backgroundLayer()->isHidden());
+    EXPECT_TRUE(stage->bufferContainer()->isHidden());
+    EXPECT_FALSE(stage->shapesCAContainer()->isHidden());
+    EXPECT_TRUE(stage->stageShadow()->isHidden());
+
+    stage->toggleFrameBufferOn(true);
+    EXPECT_FALSE(stage->bufferContainer()->isHidden());
+    EXPECT_TRUE(stage->shapesCAContainer()->isHidden());
+    EXPECT_TRUE(stage->stageShadow()->isHidden());
+    stage->toggleFrameBufferOn(false);
+    EXPECT_TRUE(stage->bufferContainer()->isHidden());
+    EXPECT_FALSE(stage->shapesCAContainer()->isHidden());
+    EXPECT_FALSE(stage->stageShadow()->isHidden());
+
+    // A later snapshot keeps the previous picture outside the canvas.
+    state.setCanvasBackground(ZNBackground::backgroundWithColor(gfx::Color::rgb(0, 1, 0)));
+    stage->updateFrameBuffer();
+    EXPECT_EQ(stage->bufferCALayer()->contents()->pixel(10, 10), (gfx::PixelRGBA{255, 0, 0, 255}));
+}
