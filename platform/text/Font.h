@@ -11,7 +11,7 @@ namespace text {
 
 // A font: a face of an installed family at a size in points. Fonts are made by name: a face's own name
 // ("LiberationSans-Bold"), a family's name for its regular face ("DejaVu Sans"), or one of the names that
-// documents and the interface carry from the tablet ("Helvetica", "Helvetica-Bold", "HelveticaNeue", ...), which
+// stored documents and the interface use ("Helvetica", "Helvetica-Bold", "HelveticaNeue", ...), which
 // an alias table maps to installed faces. Names are matched without regard to case. Fonts are values; copies
 // share one description.
 class Font {

@@ -21,7 +21,7 @@ struct FontFace {
 };
 
 // The installed font families and their faces, read from fontconfig once, together with the alias families that
-// stand in for the tablet's fonts ("Helvetica", "Helvetica Neue"). Safe to use from any thread.
+// stand in for the fonts that documents name ("Helvetica", "Helvetica Neue"). Safe to use from any thread.
 class FontCatalog {
 public:
     // Every family name, sorted without regard to case.

@@ -28,7 +28,7 @@ int distanceFromRegular(const FontFace& f) {
     return std::abs(f.weight - 400) + (f.italic ? 1000 : 0) + 2 * std::abs(f.width - 100);
 }
 
-// The names that documents and the interface use for the tablet's system fonts, and the face each stands for.
+// The font names that documents and the interface use without installing them, and the face each stands for.
 struct Alias {
     const char* name;
     const char* family;
