@@ -72,6 +72,22 @@ public:
     static std::optional<base::Date> dateForTag(int tag);
     std::optional<base::Date> date() const { return dateForID(_ID); }
 
+    // ---- Exchange files and incoming files
+    // The exchange file of a package: gzip of the serialized file wrapper of its entries (the "audio" folder only
+    // while MainObject's exportAudio is on). Nothing when the document has no package.
+    static std::optional<base::Data> exportToNSDataDocumentWithID(const std::string& ID);
+    // Writes the exchange file into the documents folder; without force an existing file is left alone (false).
+    static bool exportToDiskDocumentWithID(const std::string& ID, bool force);
+    // Takes an exchange file (gzip, zlib or uncompressed) in as a new document, under its own name or the next
+    // copy name when that is taken.
+    static bool importFromPath(const std::string& path);
+    static std::optional<std::string> importFromPathGivingID(const std::string& path);
+    // The exchange files ("smdz" in any case) lying in the documents folder, as full paths.
+    static std::optional<std::vector<std::string>> importableFiles();
+    // Takes in a file handed over from outside by its extension: a store ("smd"), an exchange file ("smdz") or a
+    // package ("smp"). The ID taken in, or nothing.
+    static std::optional<std::string> download(const std::string& location);
+
     // ---- Legacy layout
     static std::string legacyStorePathForID(const std::string& ID);
 

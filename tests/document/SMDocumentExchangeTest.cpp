@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "model/MainObject.h"
+#include "model/document/SMDocument.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Gzip.h"
+#include "platform/foundation/PropertyList.h"
+#include "tests/document/DocumentsFolder.h"
+
+using skemo::SMDocument;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SMDocumentExchangeTest : public DocumentsFolder {
+protected:
+    void SetUp() override {
+        DocumentsFolder::SetUp();
+        skemo::MainObject::sharedMainObject().setExportAudio(false);
+    }
+    void TearDown() override {
+        skemo::MainObject::sharedMainObject().setExportAudio(false);
+        DocumentsFolder::TearDown();
+    }
+
+    void makePlan() {
+        ASSERT_TRUE(SMDocument::createFilePackageForID("Plan"));
+        write(".data/Plan.smp/data.smd", "store bytes");
+        write(".data/Plan.smp/icon.png", "icon bytes");
+        fs::create_directories(path(".data/Plan.smp/audio"));
+        write(".data/Plan.smp/audio/3.caf", "sound");
+    }
+    void write(const std::string& relative, const std::string& text) { std::ofstream(path(relative)) << text; }
+    std::string read(const std::string& relative) {
+        std::ifstream in(path(relative));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    base::Data serializedPlan() {
+        auto bytes = base::Gzip::decompress(*SMDocument::exportToNSDataDocumentWithID("Plan"), 1 << 20);
+        return *bytes;
+    }
+};
+
+}  // namespace
+
+TEST_F(SMDocumentExchangeTest, ImportWhileTheIDExistsMakesAnIdenticalCopy) {
+    makePlan();
+    ASSERT_TRUE(SMDocument::exportToDiskDocumentWithID("Plan", false));
+    ASSERT_TRUE(fs::exists(path("Plan.smdz")));
+    EXPECT_EQ(std::system(("gzip -t '" + path("Plan.smdz") + "'").c_str()), 0);
+
+    ASSERT_EQ(SMDocument::importFromPathGivingID(path("Plan.smdz")), "Plan-1");
+    EXPECT_EQ(read(".data/Plan-1.smp/data.smd"), "store bytes");
+    EXPECT_EQ(read(".data/Plan-1.smp/icon.png"), "icon bytes");
+    EXPECT_FALSE(fs::exists(path(".data/Plan-1.smp/audio")));  // audio stays home unless asked
+    EXPECT_EQ(read(".data/Plan.smp/data.smd"), "store bytes");
+    EXPECT_TRUE(fs::exists(path(".data/Plan.smp/audio/3.caf")));
+    // The copy is dated now, so it lists as the newest.
+    EXPECT_EQ(SMDocument::listByDateAscending(false).front()["ID"].stringValue(), "Plan-1");
+}
+
+TEST_F(SMDocumentExchangeTest, AudioTravelsOnlyWhenAsked) {
+    makePlan();
+    auto without = base::FileWrapper::fromSerializedRepresentation(serializedPlan());
+    ASSERT_TRUE(without);
+    EXPECT_FALSE(without->entry("audio"));
+    EXPECT_FALSE(without->entry(".created"));
+    skemo::MainObject::sharedMainObject().setExportAudio(true);
+    auto with = base::FileWrapper::fromSerializedRepresentation(serializedPlan());
+    ASSERT_TRUE(with && with->entry("audio"));
+    EXPECT_TRUE(with->entry("audio")->entry("3.caf"));
+}
+
+TEST_F(SMDocumentExchangeTest, ZlibAndUncompressedContainersImport) {
+    makePlan();
+    const base::Data raw = serializedPlan();
+    std::ofstream(path("Raw.smdz"), std::ios::binary).write(reinterpret_cast<const char*>(raw.data()),
+                                                             static_cast<std::streamsize>(raw.size()));
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    base::Data zlibbed(size);
+    ASSERT_EQ(compress(zlibbed.data(), &size, raw.data(), static_cast<uLong>(raw.size())), Z_OK);
+    zlibbed.resize(size);
+    std::ofstream(path("Zlib.smdz"), std::ios::binary).write(reinterpret_cast<const char*>(zlibbed.data()),
+                                                              static_cast<std::streamsize>(zlibbed.size()));
+    EXPECT_EQ(SMDocument::importFromPathGivingID(path("Raw.smdz")), "Raw");
+    EXPECT_EQ(SMDocument::importFromPathGivingID(path("Zlib.smdz")), "Zlib");
+    EXPECT_EQ(read(".data/Raw.smp/data.smd"), "store bytes");
+    EXPECT_EQ(read(".data/Zlib.smp/icon.png"), "icon bytes");
+}
+
+TEST_F(SMDocumentExchangeTest, CraftedEntryNamesAreRefusedAndWriteNothing) {
+    for (const char* name : {"../x", "/x"}) {
+        base::Dictionary root;
+        root.emplace(name, base::Data{'!'});
+        base::Dictionary top;
+        top.emplace("format", "skemo-file-wrapper");
+        top.emplace("version", 1);
+        top.emplace("root", root);
+        auto bytes = base::Gzip::compress(*base::PropertyList::write(top, base::PropertyListFormat::Binary));
+        base::Files::writeAtomically(path("Evil.smdz"), *bytes);
+        EXPECT_FALSE(SMDocument::importFromPath(path("Evil.smdz"))) << name;
+        EXPECT_FALSE(fs::exists(path(".data/Evil.smp"))) << name;
+        EXPECT_FALSE(fs::exists(path(".data/x"))) << name;
+        EXPECT_FALSE(fs::exists("/x")) << name;
+    }
+    write("Junk.smdz", "not an exchange file");
+    EXPECT_FALSE(SMDocument::importFromPath(path("Junk.smdz")));
+}
+
+TEST_F(SMDocumentExchangeTest, ExportRefusals) {
+    EXPECT_FALSE(SMDocument::exportToNSDataDocumentWithID("Missing"));
+    EXPECT_FALSE(SMDocument::exportToDiskDocumentWithID("Missing", true));
+    makePlan();
+    write("Plan.smdz", "keep me");
+    EXPECT_FALSE(SMDocument::exportToDiskDocumentWithID("Plan", false));
+    EXPECT_EQ(read("Plan.smdz"), "keep me");
+    EXPECT_TRUE(SMDocument::exportToDiskDocumentWithID("Plan", true));
+    EXPECT_NE(read("Plan.smdz"), "keep me");
+}
+
+TEST_F(SMDocumentExchangeTest, ImportableFilesAreExchangeFilesInAnyCase) {
+    write("A.smdz", "a");
+    write("B.SMDZ", "b");
+    write("C.smd", "c");
+    auto files = SMDocument::importableFiles();
+    ASSERT_TRUE(files);
+    EXPECT_EQ(*files, (std::vector<std::string>{path("A.smdz"), path("B.SMDZ")}));
+}
+
+TEST_F(SMDocumentExchangeTest, DownloadTakesFilesInByExtension) {
+    makePlan();
+    ASSERT_TRUE(SMDocument::exportToDiskDocumentWithID("Plan", false));
+    fs::create_directories(path("inbox"));
+    fs::rename(path("Plan.smdz"), path("inbox/Plan.smdz"));
+    EXPECT_EQ(SMDocument::download(path("inbox/Plan.smdz")), "Plan-1");
+    EXPECT_FALSE(fs::exists(path("inbox/Plan.smdz")));
+
+    write("inbox/Plan.smd", "incoming store");
+    EXPECT_EQ(SMDocument::download(path("inbox/Plan.smd")), "Plan-2");
+    EXPECT_EQ(read(".data/Plan-2.smp/data.smd"), "incoming store");
+
+    fs::create_directories(path("inbox/Trip.smp"));
+    write("inbox/Trip.smp/data.smd", "trip");
+    EXPECT_EQ(SMDocument::download(path("inbox/Trip.smp")), "Trip");
+    EXPECT_EQ(read(".data/Trip.smp/data.smd"), "trip");
+
+    write("inbox/notes.txt", "x");
+    EXPECT_FALSE(SMDocument::download(path("inbox/notes.txt")));
+    write("inbox/...smd", "x");
+    EXPECT_FALSE(SMDocument::download(path("inbox/...smd")));
+}
