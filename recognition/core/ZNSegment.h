@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
+#include "platform/geometry/AffineTransform.h"
+#include "platform/geometry/Point.h"
+
+namespace skemo {
+
+// One piece of a recognised stroke as the oldest documents stored it: a straight run from start to end with
+// its direction and its length rounded to a whole number. Segments only pass through store migration, where
+// they are decoded, moved and encoded again, and finally read for their end points. They are objects because the
+// stored lists mix segments, lines and curves and the migration tells them apart by class.
+class ZNSegment : public base::Object {
+public:
+    ZNSegment() = default;
+    ZNSegment(geom::Point start, geom::Point end, float angle, float width);
+
+    std::string className() const override { return "ZNSegment"; }
+
+    geom::Point start() const { return _start; }
+    geom::Point end() const { return _end; }
+    float angle() const { return _angle; }
+    float width() const { return _width; }
+
+    // Maps both ends through the transform; a plain segment keeps its angle and width as stored.
+    virtual void setTransform(const geom::AffineTransform& transform);
+
+protected:
+    geom::Point _start;
+    geom::Point _end;
+    float _angle = 0.0f;
+    float _width = 0.0f;
+};
+
+using ZNSegmentPtr = std::shared_ptr<ZNSegment>;
+
+// The last element of the array when it is a segment (or a line or curve), null otherwise and for an empty array.
+ZNSegmentPtr lastZNSegment(const base::Array& array);
+
+}  // namespace skemo

@@ -1,0 +1,25 @@
+#include <array>
+#include <ostream>
+
+#include "tools/skemo-tool/Command.h"
+
+namespace skemo::tool {
+
+// Each command lives in a file of its own, <Name>Command.cpp; adding one is a declaration and a table entry.
+int runRecognize(const Invocation&);
+
+namespace {
+
+constexpr std::array kCommands{
+    Command{"recognize", "recognize [--recognition on|off] [--mode N] [--jsonl] [FILE|-]", runRecognize},
+};
+
+}  // namespace
+
+std::span<const Command> commands() { return kCommands; }
+
+void reportError(const Invocation& invocation, std::string_view command, std::string_view message) {
+    invocation.err << "skemo-tool " << command << ": " << message << '\n';
+}
+
+}  // namespace skemo::tool
