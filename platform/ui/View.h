@@ -93,7 +93,7 @@ public:
     void setContentScaleFactor(float scale);
     // The part of the view (unit coordinates) that stretches when its picture is scaled; the rest keeps size.
     geom::Rect contentStretch() const { return _contentStretch; }
-    void setContentStretch(const geom::Rect& stretch) { _contentStretch = stretch; }
+    virtual void setContentStretch(const geom::Rect& stretch) { _contentStretch = stretch; }
 
     // Touch handling flags.
     bool isUserInteractionEnabled() const { return _userInteractionEnabled; }

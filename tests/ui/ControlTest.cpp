@@ -79,3 +79,104 @@ TEST_F(ControlTest, ARecogniserThatTakesTheTouchCancelsTheControlsTracking) {
 }
 
 }  // namespace
+
+#include "platform/graphics/Image.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/ScrollViewDelegate.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/headless/HeadlessDriver.h"
+
+namespace {
+
+TEST(ButtonTest, StatesFallBackToTheNormalLookAndTheButtonDrawsTheCurrentOne) {
+    ui::HeadlessDriver driver;
+    auto button = ui::Button::create({10, 10, 60, 40});
+    driver.window()->addSubview(button);
+    button->setTitle("Go");
+    button->setTitle("Stop", ui::ControlStateSelected);
+    EXPECT_EQ(button->currentTitle(), "Go");
+    button->setSelected(true);
+    button->setHighlighted(true);
+    // Highlighted and selected has no title of its own: the selected one is next in line.
+    EXPECT_EQ(button->currentTitle(), "Stop");
+
+    int upInside = 0;
+    button->setSelected(false);
+    button->setHighlighted(false);
+    button->setBackgroundColor(gfx::Color::rgb(0, 1, 0));
+    button->addTarget(nullptr, [&](ui::Control&, const ui::Event*) { ++upInside; }, ui::ControlEventTouchUpInside);
+    driver.tap({40, 30});
+    EXPECT_EQ(upInside, 1);
+    auto picture = driver.renderWindow();
+    EXPECT_EQ(picture->pixel(12, 12), (gfx::PixelRGBA{0, 255, 0, 255}));
+}
+
+TEST(SliderTest, ADragOfTheThumbSendsItsEventsInOrder) {
+    ui::HeadlessDriver driver;
+    auto slider = ui::Slider::create({100, 100, 223, 30});  // 200 points of travel for a 23-point thumb
+    driver.window()->addSubview(slider);
+    std::vector<std::string> events;
+    auto log = [&](const char* name) {
+        return [&events, name](ui::Control&, const ui::Event*) { events.push_back(name); };
+    };
+    slider->addTarget(nullptr, log("down"), ui::ControlEventTouchDown);
+    slider->addTarget(nullptr, log("changed"), ui::ControlEventValueChanged);
+    slider->addTarget(nullptr, log("drag"), ui::ControlEventTouchDragInside);
+    slider->addTarget(nullptr, log("up"), ui::ControlEventTouchUpInside);
+
+    // The thumb sits at the left end; dragging it by 100 points reaches the middle.
+    driver.drag({{111, 115}, {161, 115}, {211, 115}});
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "changed", "drag", "changed", "drag", "up"}));
+    EXPECT_FLOAT_EQ(slider->value(), 0.5f);
+
+    // A drag that does not start on the thumb moves nothing; a non-continuous slider reports once at the end.
+    events.clear();
+    driver.advance(1);
+    driver.drag({{300, 115}, {250, 115}});
+    EXPECT_FLOAT_EQ(slider->value(), 0.5f);
+    slider->setContinuous(false);
+    events.clear();
+    driver.advance(1);
+    driver.drag({{211, 115}, {250, 115}, {311, 115}});
+    EXPECT_EQ(std::count(events.begin(), events.end(), "changed"), 1);
+    EXPECT_FLOAT_EQ(slider->value(), 1.0f);
+    slider->setValue(7.0f);
+    EXPECT_FLOAT_EQ(slider->value(), 1.0f);
+}
+
+TEST(ScrollViewTest, APagingScrollViewSettlesOnAPage) {
+    ui::HeadlessDriver driver;
+    auto scroll = ui::ScrollView::create({0, 0, 300, 200});
+    scroll->setContentSize({900, 200});
+    scroll->setPagingEnabled(true);
+    driver.window()->addSubview(scroll);
+    struct Log : ui::ScrollViewDelegate {
+        std::vector<std::string> calls;
+        void scrollViewWillBeginDragging(ui::ScrollView&) override { calls.push_back("begin"); }
+        void scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) override {
+            calls.push_back(decelerate ? "end, decelerating" : "end");
+        }
+        void scrollViewDidEndDecelerating(ui::ScrollView&) override { calls.push_back("stopped"); }
+    } log;
+    scroll->setDelegate(&log);
+
+    // A slow drag past the middle of the page ends on the next page.
+    std::vector<geom::Point> path;
+    for (int i = 0; i <= 20; ++i) path.push_back({250.0f - 9.0f * static_cast<float>(i), 100});
+    driver.drag(path, 2.0);
+    EXPECT_FALSE(scroll->isDragging());
+    driver.advance(1.0);
+    EXPECT_EQ(scroll->contentOffset(), (geom::Point{300, 0}));
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"begin", "end, decelerating", "stopped"}));
+
+    // A quick short flick turns the page too; the last page cannot be passed.
+    driver.drag({{250, 100}, {230, 100}, {210, 100}}, 0.05);
+    driver.advance(1.0);
+    EXPECT_EQ(scroll->contentOffset(), (geom::Point{600, 0}));
+    driver.drag({{250, 100}, {150, 100}, {50, 100}}, 0.05);
+    driver.advance(1.0);
+    EXPECT_EQ(scroll->contentOffset(), (geom::Point{600, 0}));
+}
+
+}  // namespace
