@@ -69,6 +69,21 @@ void BM_SmallItemWithShadow(benchmark::State& state) {
 }
 BENCHMARK(BM_SmallItemWithShadow)->Unit(benchmark::kMicrosecond);
 
+// A shadowed transparency layer with a small picture in it, as a connection or a shadowed view draws.
+void BM_SmallLayerWithShadow(benchmark::State& state) {
+    gfx::Path ellipse;
+    ellipse.addEllipseInRect({400, 300, 120, 80});
+    auto ctx = gfx::BitmapContext::create(1024, 768);
+    ctx->setShadow({3, 3}, 7.5f);
+    for (auto _ : state) {
+        ctx->beginTransparencyLayer();
+        ctx->fillPath(ellipse);
+        ctx->strokePath(ellipse);
+        ctx->endTransparencyLayer();
+    }
+}
+BENCHMARK(BM_SmallLayerWithShadow)->Unit(benchmark::kMicrosecond);
+
 void BM_ContainsPoint200Cubics(benchmark::State& state) {
     const gfx::Path path = ringOfCubics();
     for (auto _ : state) benchmark::DoNotOptimize(path.containsPoint({512, 384}));

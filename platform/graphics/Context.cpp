@@ -83,6 +83,21 @@ bool Shadow::isNone() const {
     return !c || !((*c)[3] > 0.0f);
 }
 
+Context::DeviceRect Context::DeviceRect::united(const DeviceRect& other) const {
+    if (isEmpty()) return other;
+    if (other.isEmpty()) return *this;
+    const double x1 = std::min(x, other.x), y1 = std::min(y, other.y);
+    const double x2 = std::max(x + width, other.x + other.width), y2 = std::max(y + height, other.y + other.height);
+    return {x1, y1, x2 - x1, y2 - y1};
+}
+
+Context::DeviceRect Context::DeviceRect::intersected(const DeviceRect& other) const {
+    const double x1 = std::max(x, other.x), y1 = std::max(y, other.y);
+    const double x2 = std::min(x + width, other.x + other.width), y2 = std::min(y + height, other.y + other.height);
+    if (x2 <= x1 || y2 <= y1) return {};
+    return {x1, y1, x2 - x1, y2 - y1};
+}
+
 Context::Context(cairo_surface_t* surface, float baseScale, float shadowResolution)
     : _surface(surface),
       _cr(cairo_create(surface)),
@@ -537,10 +552,40 @@ void Context::composite(cairo_t* cr, void* patternPointer, const Shadow& shadow,
     cairo_paint_with_alpha(cr, alpha);
 }
 
+// Adds what an operation paints, and the reach of its own shadow, to the content of the layer being drawn.
+void Context::noteContent(const DeviceRect& box) {
+    Layer& layer = _layers.back();
+    DeviceRect covered = box;
+    if (!_state.shadow.isNone()) {
+        const Shadow& shadow = _state.shadow;
+        covered = covered.united(box.moved(double(shadow.offset.width) * _baseScale,
+                                           double(shadow.offset.height) * _baseScale)
+                                     .grown(blurMargin(shadow)));
+    }
+    layer.content = layer.content.united(covered);
+}
+
 void Context::paintOperation(const std::function<void()>& draw, Extent extent, float extraAlpha,
                              const DeviceRect* bounds) {
     const float alpha = _state.alpha * extraAlpha;
     const Shadow& shadow = _state.shadow;
+    const bool tracking = !_layers.empty() && _layers.back().tracking;
+    // The box of what the operation paints, when it is needed: to bound a shadow, or a shadowed layer's content.
+    DeviceRect shape;
+    bool bounded = false;
+    if (tracking || !shadow.isNone()) {
+        if (bounds) {
+            shape = *bounds;
+            bounded = true;
+        } else if (extent == Extent::Fill || extent == Extent::Stroke) {
+            if (!pathDeviceExtents(extent, shape)) {
+                cairo_new_path(_cr);
+                return;
+            }
+            bounded = true;
+        }
+        if (tracking) noteContent(bounded ? shape : deviceClipExtents());
+    }
     if (shadow.isNone()) {
         if (alpha >= 1.0f) {
             draw();
@@ -557,26 +602,15 @@ void Context::paintOperation(const std::function<void()>& draw, Extent extent, f
     DeviceRect region = shadowRegion(shadow, empty);
     if (empty || alpha <= 0.0f) return;
     DeviceRect maskRegion = region;
-    if (extent == Extent::Fill || extent == Extent::Stroke || bounds) {
+    if (bounded) {
         // Only the shape's own box needs drawing, and the shadow buffer that box widened by the blur's reach;
         // for a small item on a large canvas this is what keeps shadows cheap.
-        DeviceRect shape;
-        if (bounds) {
-            shape = *bounds;
-        } else if (!pathDeviceExtents(extent, shape)) {
+        region = region.intersected(shape);
+        if (region.isEmpty()) {
             cairo_new_path(_cr);
             return;
         }
-        const double x1 = std::max(region.x, shape.x), y1 = std::max(region.y, shape.y);
-        const double x2 = std::min(region.x + region.width, shape.x + shape.width);
-        const double y2 = std::min(region.y + region.height, shape.y + shape.height);
-        if (x2 <= x1 || y2 <= y1) {
-            cairo_new_path(_cr);
-            return;
-        }
-        region = {x1, y1, x2 - x1, y2 - y1};
-        const double margin = blurMargin(shadow);
-        maskRegion = {x1 - margin, y1 - margin, region.width + 2 * margin, region.height + 2 * margin};
+        maskRegion = region.grown(blurMargin(shadow));
     }
     cairo_save(_cr);
     if (extent != Extent::Clip) limitClipTo(region);
@@ -591,10 +625,12 @@ void Context::paintOperation(const std::function<void()>& draw, Extent extent, f
 void Context::beginTransparencyLayer() {
     Layer layer;
     layer.begin = _state;
+    const bool shadowed = !_state.shadow.isNone();
     bool empty = false;
-    if (!_state.shadow.isNone()) layer.region = shadowRegion(_state.shadow, empty);
+    if (shadowed) layer.region = shadowRegion(_state.shadow, empty);
+    layer.tracking = shadowed || (!_layers.empty() && _layers.back().tracking);
     cairo_save(_cr);
-    if (!_state.shadow.isNone()) limitClipTo(layer.region);
+    if (shadowed) limitClipTo(layer.region);
     cairo_push_group(_cr);
     _stack.push_back(_state);
     layer.depth = _stack.size();
@@ -614,7 +650,16 @@ void Context::endTransparencyLayer() {
     cairo_restore(_cr);
     if (layer.begin.singular || layer.begin.alpha <= 0.0f) return;
     const bool shadowed = !layer.begin.shadow.isNone();
-    composite(_cr, pattern.get(), shadowed ? layer.begin.shadow : Shadow{}, layer.begin.alpha, layer.region);
+    // The layer's picture, with its shadow when one was set at the begin, counts as one operation of the
+    // layer around it.
+    if (!_layers.empty() && _layers.back().tracking && !layer.content.isEmpty()) noteContent(layer.content);
+    if (!shadowed) {
+        composite(_cr, pattern.get(), Shadow{}, layer.begin.alpha, layer.region);
+        return;
+    }
+    const DeviceRect drawn = layer.region.intersected(layer.content);
+    if (drawn.isEmpty()) return;
+    composite(_cr, pattern.get(), layer.begin.shadow, layer.begin.alpha, drawn.grown(blurMargin(layer.begin.shadow)));
 }
 
 }  // namespace gfx

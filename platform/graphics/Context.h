@@ -180,11 +180,23 @@ private:
     };
     struct DeviceRect {
         double x = 0, y = 0, width = 0, height = 0;
+
+        bool isEmpty() const { return !(width > 0.0 && height > 0.0); }
+        // The union of two rectangles, an empty one being neutral.
+        DeviceRect united(const DeviceRect& other) const;
+        // The overlap; empty when there is none.
+        DeviceRect intersected(const DeviceRect& other) const;
+        DeviceRect grown(double by) const { return {x - by, y - by, width + 2 * by, height + 2 * by}; }
+        DeviceRect moved(double dx, double dy) const { return {x + dx, y + dy, width, height}; }
     };
     struct Layer {
         State begin;
         std::size_t depth = 0;
         DeviceRect region;
+        // Whether the layer, or one it is drawn into, casts a shadow: then what is painted into it is gathered
+        // in `content`, so that the shadow's buffer covers only what was drawn rather than the whole clip.
+        bool tracking = false;
+        DeviceRect content;
     };
 
     void applyTransform(const geom::AffineTransform& t);
@@ -203,6 +215,7 @@ private:
     DeviceRect userToDeviceBox(double x1, double y1, double x2, double y2) const;
     void limitClipTo(const DeviceRect& region);
     void composite(cairo_t* cr, void* pattern, const Shadow& shadow, float alpha, const DeviceRect& region);
+    void noteContent(const DeviceRect& box);
     void paintOperation(const std::function<void()>& draw, Extent extent, float extraAlpha,
                         const DeviceRect* bounds = nullptr);
 

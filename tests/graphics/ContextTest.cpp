@@ -333,6 +333,25 @@ TEST(ContextTest, TransparencyLayerIsCompositedOnceWithItsShadowAndOpacity) {
     EXPECT_EQ(ctx->pixel(55, 25).a, 0);
 }
 
+TEST(ContextTest, LayerShadowMatchesTheShadowOfItsContentDrawnDirectly) {
+    // The layer's shadow buffer covers only what was drawn in it; the blur must still reach as far as it would
+    // for the same shape drawn straight onto the context, nested layers included.
+    auto direct = bitmap(80, 40);
+    direct->setShadow({10, 4}, 6, Color::black());
+    direct->fillRect({10, 10, 12, 12});
+    auto layered = bitmap(80, 40);
+    layered->setShadow({10, 4}, 6, Color::black());
+    layered->beginTransparencyLayer();
+    layered->beginTransparencyLayer();
+    layered->fillRect({10, 10, 12, 12});
+    layered->endTransparencyLayer();
+    layered->endTransparencyLayer();
+    for (int x = 0; x < 80; x += 3) {
+        for (const int y : {8, 16, 26, 34}) EXPECT_EQ(layered->pixel(x, y), direct->pixel(x, y)) << x << "," << y;
+    }
+    EXPECT_GT(direct->pixel(36, 20).a, 0);  // the fringe beyond the shadowed square
+}
+
 TEST(ContextTest, StateChangedInsideALayerEndsWithIt) {
     auto ctx = bitmap(20, 20);
     ctx->beginTransparencyLayer();
