@@ -10,6 +10,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 
 namespace skemo {
 
@@ -211,6 +213,13 @@ const gfx::Path* MainObject::arrowHeadForStyle(std::uint32_t style) const {
 std::shared_ptr<ZNExportFormat> MainObject::formatForType(std::uint32_t type) const {
     const auto found = _exportFormats.find(type);
     return found != _exportFormats.end() ? found->second : nullptr;
+}
+
+float MainObject::displayScale() {
+    const ui::Application* application = ui::Application::shared();
+    const ui::Screen* screen = application != nullptr ? application->mainScreen() : nullptr;
+    const float scale = screen != nullptr ? screen->scale() : 0.0f;
+    return scale > 0.0f ? scale : 1.0f;
 }
 
 void MainObject::loadStyles(const base::Dictionary* styles) {

@@ -173,6 +173,9 @@ public:
     std::shared_ptr<ZNExportFormat> formatForType(std::uint32_t type) const;
     const std::map<std::uint32_t, std::shared_ptr<ZNExportFormat>>& exportFormats() const { return _exportFormats; }
 
+    // The pixel scale of the main screen; 1.0 when there is no screen or it reports none.
+    static float displayScale();
+
     // --- Export choices
     // The format chooser edits these lists in place.
     std::vector<std::uint32_t>& mailFormats() { return _mailFormats; }

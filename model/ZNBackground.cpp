@@ -5,6 +5,7 @@
 #include "model/ColorObject.h"
 #include "model/ColorStrings.h"
 #include "model/DictionaryAccess.h"
+#include "model/MainObject.h"
 #include "platform/foundation/Paths.h"
 #include "platform/graphics/Image.h"
 
@@ -43,7 +44,8 @@ bool isPackagePicture(const std::string& text) {
 
 std::shared_ptr<gfx::Image> resourcePicture(const std::string& name) {
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return nullptr;
-    return gfx::Image::named(name);
+    // On a high-density screen the double-density picture is taken when there is one.
+    return gfx::Image::named(name, MainObject::displayScale());
 }
 
 std::shared_ptr<gfx::Image> packagePicture(const std::string& path) {

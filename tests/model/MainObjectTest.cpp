@@ -12,6 +12,8 @@
 #include "model/ZNBackground.h"
 #include "model/ZNStyle.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 #include "tests/model/ChangeRecorder.h"
 
 using base::Dictionary;
@@ -282,6 +284,20 @@ TEST(MainObjectTest, DrawingDefaultsAnnounceTheirNewValues) {
     for (const char* key : {"fillColor", "lineWidth", "fontName", "canvasBackground", "canvasSnapping"}) {
         state->removeObserver(&recorder, key);
     }
+}
+
+TEST(MainObjectTest, DisplayScaleComesFromTheMainScreen) {
+    EXPECT_EQ(MainObject::displayScale(), 1.0f);  // no application, no screen
+    {
+        ui::Application application;
+        EXPECT_EQ(MainObject::displayScale(), 1.0f);
+        application.addScreen(std::make_shared<ui::Screen>(Size(768, 1024), 2.0f));
+        application.addScreen(std::make_shared<ui::Screen>(Size(1920, 1080), 3.0f, false));
+        EXPECT_EQ(MainObject::displayScale(), 2.0f);
+    }
+    ui::Application unscaled;
+    unscaled.addScreen(std::make_shared<ui::Screen>(Size(768, 1024), 0.0f));
+    EXPECT_EQ(MainObject::displayScale(), 1.0f);
 }
 
 TEST(MainObjectTest, OneSharedInstanceUnderConcurrentFirstCalls) {
