@@ -81,7 +81,9 @@ void LayoutDeleter::operator()(PangoLayout* layout) const {
 LayoutHandle makeLayout(const AttributedString& string, double width, bool singleLine) {
     std::lock_guard guard(pangoLock());
     LayoutHandle layout(pango_layout_new(sharedContext()));
-    const std::string text = validUTF8(string.text());
+    std::string text = validUTF8(string.text());
+    // On one line a line break is a blank: Pango would otherwise draw a visible mark for it.
+    if (singleLine) std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     pango_layout_set_text(layout.get(), text.data(), int(text.size()));
 
     PangoAttrList* attributes = pango_attr_list_new();

@@ -101,6 +101,9 @@ TEST(TextLineTest, HelveticaMeasuresAKnownStringToAStableWidth) {
     EXPECT_GT(line.ascent(), 10.0);
     EXPECT_GT(line.descent(), 2.0);
     EXPECT_EQ(TextLine::create(AttributedString()).typographicWidth(), 0.0);
+    // A line break on a single line takes a blank's room, not a line of its own or a visible mark.
+    EXPECT_NEAR(TextLine::create(string("Hello,\nWorld")).typographicWidth(),
+                TextLine::create(string("Hello, World")).typographicWidth(), 0.3);
     // A bold face is wider than the regular one.
     const auto bold = Font::named("Helvetica-Bold", 14);
     EXPECT_GT(TextLine::create(AttributedString("Hello, World", {bold})).typographicWidth(), line.typographicWidth());
