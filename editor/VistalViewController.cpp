@@ -8,6 +8,10 @@
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Path.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
+#include "recognition/ZNCanvas.h"
 
 namespace skemo {
 
@@ -45,6 +49,24 @@ void VistalViewController::viewDidLoad() {
     root->setUserInteractionEnabled(true);
     root->setMultipleTouchEnabled(true);
     root->setClipsToBounds(true);
+
+    // The backdrop around the canvas: a picture as large as the screen's application frame, and the logo
+    // centred near the bottom.
+    const ui::Application* app = ui::Application::shared();
+    const ui::Screen* screen = app ? app->mainScreen() : nullptr;
+    const geom::Rect appFrame = screen ? screen->applicationFrame() : root->bounds();
+    auto backdrop = std::make_shared<ui::ImageView>(geom::Rect({0.0f, 0.0f}, appFrame.size));
+    backdrop->setImage(gfx::Image::named("background.png", _displayScale));
+    backdrop->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+    root->addSubview(backdrop);
+
+    auto logo = ui::ImageView::create(gfx::Image::named("logo.png", _displayScale));
+    const geom::Size logoSize = logo->bounds().size;
+    logo->setFrame({(root->bounds().width() - logoSize.width) / 2.0f, root->bounds().height() - 1.5f * logoSize.height,
+                    logoSize.width, logoSize.height});
+    logo->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin |
+                              ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleBottomMargin);
+    root->addSubview(logo);
 
     _stage = ui::View::create(root->bounds());
     _stage->setOpaque(true);
@@ -112,6 +134,12 @@ void VistalViewController::viewDidLoad() {
     shapesRoot.addSublayer(_bufferContainer);
     _bufferContainer->addSublayer(_bufferCALayer);
 
+    _canvas = std::make_shared<ZNCanvas>(_stage->bounds(), _mainObject);
+    _canvas->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    _canvas->setUserInteractionEnabled(false);
+    _stage->addSubview(_canvas);
+    adjustItemContentScale(*_canvas);
+
     for (ui::Layer* layer : {static_cast<ui::Layer*>(_backgroundLayer.get()), static_cast<ui::Layer*>(_shapesCALayer.get()),
                              static_cast<ui::Layer*>(_bufferCALayer.get()), static_cast<ui::Layer*>(_stageShadow.get())}) {
         adjustItemContentScale(*layer);
@@ -122,6 +150,8 @@ void VistalViewController::viewDidLoad() {
 
 void VistalViewController::didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) {
     ui::ViewController::didRotateFromInterfaceOrientation(from);
+    // The stage has a new size: the ink surface is made again at the next redraw.
+    if (_canvas) _canvas->updateContext();
 }
 
 void VistalViewController::positionStage() {

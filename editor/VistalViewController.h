@@ -10,9 +10,14 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
+namespace ui {
+class ImageView;
+}
+
 namespace skemo {
 
 class MainObject;
+class ZNCanvas;
 
 // The stage: the view and layer tree in which the canvas is shown, zoomed and moved. It owns the layer the
 // renderer draws the items into, the layer of the canvas background picture and a frame buffer that stands in for
@@ -53,6 +58,8 @@ public:
     void adjustItemContentScale(ui::View& view) const;
     void adjustItemContentScale(ui::Layer& layer) const;
 
+    // The live ink view over the stage.
+    ZNCanvas* canvas() const { return _canvas.get(); }
     ui::View* stage() const { return _stage.get(); }
     ui::View* shapesLayer() const { return _shapesLayer.get(); }
     ZNLayer* shapesCALayer() const { return _shapesCALayer.get(); }
@@ -78,6 +85,7 @@ protected:
 
 private:
     MainObject& _mainObject;
+    std::shared_ptr<ZNCanvas> _canvas;
     std::shared_ptr<ui::View> _shapesLayer;
     std::shared_ptr<ZNLayer> _shapesCALayer;
     std::shared_ptr<ui::View> _stage;

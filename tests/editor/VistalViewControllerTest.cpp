@@ -8,6 +8,10 @@
 #include "model/ZNBackground.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/headless/HeadlessDriver.h"
+#include "recognition/ZNCanvas.h"
+#include "recognition/core/ZNPointsArray.h"
 
 using skemo::MainObject;
 using skemo::VistalViewController;
@@ -166,4 +170,42 @@ TEST_F(StageTest, TheFrameBufferStandsInForTheCanvas) {
     state.setCanvasBackground(ZNBackground::backgroundWithColor(gfx::Color::rgb(0, 1, 0)));
     stage->updateFrameBuffer();
     EXPECT_EQ(stage->bufferCALayer()->contents()->pixel(10, 10), (gfx::PixelRGBA{255, 0, 0, 255}));
+}
+
+TEST(StageRenderingTest, ShowsTheCanvasWithItsBackgroundAndTheInkUnderWay) {
+    ui::HeadlessDriver driver;
+    MainObject state{nullptr};
+    state.setCanvasSize({800.0f, 800.0f});
+    state.setLineWidth(6.0f);
+    state.setStrokeColor(gfx::Color::rgb(1, 0, 0));
+    auto stage = std::make_shared<Stage>(state);
+    driver.window()->setRootViewController(stage);
+
+    // 600 x 600 shown with its top left corner at (100, 100); a 200-pixel picture covers 150 points of it.
+    stage->setScale(0.75f);
+    stage->positionStage();
+    stage->shapesCAContainer()->setBackgroundColor(gfx::Color::white());
+    auto background = std::make_shared<ZNBackground>();
+    auto picture = solidPicture(200, 200, gfx::Color::rgb(0, 1, 0));
+    background->setImage(picture);
+    background->setScaleWithStage(true);
+    state.setCanvasBackground(background);
+    stage->positionBackground();
+    stage->backgroundLayer()->setContents(picture);
+
+    auto points = std::make_shared<skemo::ZNPointsArray>();
+    points->addCGPoint({300, 500});
+    stage->canvas()->setPoints(points);
+    for (float x : {350.0f, 400.0f, 450.0f}) {
+        points->addCGPoint({x, 500});
+        stage->canvas()->draw();
+    }
+    driver.pump();
+
+    auto shown = driver.renderWindow();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->pixel(150, 150), (gfx::PixelRGBA{0, 255, 0, 255}));    // the background picture
+    EXPECT_EQ(shown->pixel(400, 300), (gfx::PixelRGBA{255, 255, 255, 255}));  // the canvas beyond it
+    EXPECT_EQ(shown->pixel(400, 500), (gfx::PixelRGBA{255, 0, 0, 255}));    // the ink
+    EXPECT_NE(shown->pixel(50, 50), (gfx::PixelRGBA{255, 255, 255, 255}));   // outside the canvas
 }
