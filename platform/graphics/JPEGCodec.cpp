@@ -34,8 +34,36 @@ constexpr J_COLOR_SPACE kCairoOrder = JCS_EXT_BGRX;
 constexpr J_COLOR_SPACE kCairoOrder = JCS_EXT_XRGB;
 #endif
 
+// The orientation tag (1 to 8) of an Exif block ("Exif\0\0" and a TIFF structure), or 1 when there is none.
+int exifOrientation(const std::uint8_t* data, std::size_t size) {
+    if (size < 14 || std::memcmp(data, "Exif\0\0", 6) != 0) return 1;
+    const std::uint8_t* tiff = data + 6;
+    const std::size_t length = size - 6;
+    const bool little = tiff[0] == 'I' && tiff[1] == 'I';
+    if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) return 1;
+    auto read16 = [&](std::size_t at) -> std::uint32_t {
+        return little ? std::uint32_t(tiff[at] | tiff[at + 1] << 8) : std::uint32_t(tiff[at] << 8 | tiff[at + 1]);
+    };
+    auto read32 = [&](std::size_t at) -> std::uint32_t {
+        return little ? (read16(at) | read16(at + 2) << 16) : (read16(at) << 16 | read16(at + 2));
+    };
+    const std::size_t ifd = read32(4);
+    if (ifd + 2 > length) return 1;
+    const std::size_t entries = read16(ifd);
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::size_t entry = ifd + 2 + i * 12;
+        if (entry + 12 > length) break;
+        if (read16(entry) == 0x0112 && read16(entry + 2) == 3) {
+            const std::uint32_t value = read16(entry + 8);
+            return value >= 1 && value <= 8 ? int(value) : 1;
+        }
+    }
+    return 1;
+}
+
 // Decodes into `surface`, which it creates; returns false with `manager.message` set on failure.
-bool decodeInto(std::span<const std::uint8_t> bytes, ErrorManager& manager, cairo_surface_t*& surface) {
+bool decodeInto(std::span<const std::uint8_t> bytes, ErrorManager& manager, cairo_surface_t*& surface,
+                int& orientation) {
     jpeg_decompress_struct info;
     info.err = jpeg_std_error(&manager.pub);
     manager.pub.error_exit = onError;
@@ -46,7 +74,11 @@ bool decodeInto(std::span<const std::uint8_t> bytes, ErrorManager& manager, cair
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&info, TRUE);
+    for (jpeg_saved_marker_ptr m = info.marker_list; m != nullptr; m = m->next) {
+        if (m->marker == JPEG_APP0 + 1) orientation = exifOrientation(m->data, m->data_length);
+    }
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : kCairoOrder;
     jpeg_start_decompress(&info);
@@ -124,15 +156,45 @@ bool encodeFrom(cairo_surface_t* surface, int quality, ErrorManager& manager, un
 
 }  // namespace
 
+// Turns a picture upright as its Exif orientation asks: cameras store pictures as the sensor saw them and say
+// in the tag how to turn them for viewing.
+CairoSurfaceHandle orient(CairoSurfaceHandle picture, int orientation) {
+    if (orientation == 1) return picture;
+    const int w = cairo_image_surface_get_width(picture.get());
+    const int h = cairo_image_surface_get_height(picture.get());
+    const bool swapped = orientation >= 5;
+    CairoSurfaceHandle out =
+        checkedSurface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, swapped ? h : w, swapped ? w : h));
+    if (!out) return picture;
+    // Each matrix maps a stored pixel to its place in the upright picture.
+    cairo_matrix_t m;
+    switch (orientation) {
+        case 2: cairo_matrix_init(&m, -1, 0, 0, 1, w, 0); break;   // mirrored left to right
+        case 3: cairo_matrix_init(&m, -1, 0, 0, -1, w, h); break;  // upside down
+        case 4: cairo_matrix_init(&m, 1, 0, 0, -1, 0, h); break;   // mirrored top to bottom
+        case 5: cairo_matrix_init(&m, 0, 1, 1, 0, 0, 0); break;    // mirrored along the diagonal
+        case 6: cairo_matrix_init(&m, 0, 1, -1, 0, h, 0); break;   // a quarter turn clockwise
+        case 7: cairo_matrix_init(&m, 0, -1, -1, 0, h, w); break;  // mirrored along the other diagonal
+        default: cairo_matrix_init(&m, 0, -1, 1, 0, 0, w); break;  // 8: a quarter turn counter-clockwise
+    }
+    CairoContextHandle cr(cairo_create(out.get()));
+    cairo_transform(cr.get(), &m);
+    cairo_set_source_surface(cr.get(), picture.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr.get());
+    return out;
+}
+
 CairoSurfaceHandle decodeJPEG(std::span<const std::uint8_t> bytes, std::string& error) {
     ErrorManager manager{};
     cairo_surface_t* surface = nullptr;
-    if (!decodeInto(bytes, manager, surface)) {
+    int orientation = 1;
+    if (!decodeInto(bytes, manager, surface, orientation)) {
         if (surface != nullptr) cairo_surface_destroy(surface);
         error = manager.message;
         return nullptr;
     }
-    return CairoSurfaceHandle(surface);
+    return orient(CairoSurfaceHandle(surface), orientation);
 }
 
 std::optional<base::Data> encodeJPEG(cairo_surface_t* opaqueSurface, int quality, std::string& error) {

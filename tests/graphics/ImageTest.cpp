@@ -84,6 +84,46 @@ TEST(ImageTest, FormatIsToldByContentNotByName) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(ImageTest, JPEGIsTurnedUprightByItsExifOrientation) {
+    // 32 × 16: red on the left half, blue on the right, stored with an Exif block that says how to turn it.
+    auto ctx = BitmapContext::create(32, 16);
+    ctx->setFillColor(Color::rgb(1, 0, 0));
+    ctx->fillRect({0, 0, 16, 16});
+    ctx->setFillColor(Color::rgb(0, 0, 1));
+    ctx->fillRect({16, 0, 16, 16});
+    const base::Data plain = *ctx->makeImage()->jpegData(1.0f);
+    auto withOrientation = [&](std::uint8_t orientation) {
+        // APP1: "Exif\0\0", a little-endian TIFF header and one directory entry, tag 0x0112 (a SHORT).
+        const base::Data app1 = {0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,
+                                 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, orientation, 0, 0, 0, 0, 0, 0, 0};
+        base::Data bytes(plain.begin(), plain.begin() + 2);
+        bytes.insert(bytes.end(), app1.begin(), app1.end());
+        bytes.insert(bytes.end(), plain.begin() + 2, plain.end());
+        return Image::decode(bytes);
+    };
+    struct Case {
+        std::uint8_t orientation;
+        int width, height;
+        int redX, redY;  // a pixel that must be red in the upright picture
+    };
+    const Case cases[] = {
+        {1, 32, 16, 4, 8},   // as stored
+        {3, 32, 16, 28, 8},  // upside down: red ends up on the right
+        {6, 16, 32, 8, 4},   // a quarter turn clockwise: the left half goes to the top
+        {8, 16, 32, 8, 28},  // counter-clockwise: the left half goes to the bottom
+        {9, 32, 16, 4, 8},   // not an orientation: left as stored
+    };
+    for (const Case& c : cases) {
+        const auto image = withOrientation(c.orientation);
+        ASSERT_TRUE(image) << int(c.orientation);
+        EXPECT_EQ(image->pixelWidth(), c.width) << int(c.orientation);
+        EXPECT_EQ(image->pixelHeight(), c.height) << int(c.orientation);
+        const PixelRGBA p = image->pixel(c.redX, c.redY);
+        EXPECT_GT(p.r, 200) << int(c.orientation);
+        EXPECT_LT(p.b, 60) << int(c.orientation);
+    }
+}
+
 TEST(ImageTest, UnreadableBytesGiveNothing) {
     const base::Data cases[] = {
         {},
