@@ -33,9 +33,8 @@ gfx::Path rectanglePath(const geom::Rect& r) {
 
 }  // namespace
 
-VistalViewController::VistalViewController(MainObject& mainObject, float displayScale)
+VistalViewController::VistalViewController(MainObject& mainObject)
     : _mainObject(mainObject),
-      _displayScale(displayScale > 0.0f ? displayScale : 1.0f),
       _loadQueue(&base::DispatchQueue::global(base::DispatchQueue::Priority::High)),
       _backgroundQueue(&base::DispatchQueue::global(base::DispatchQueue::Priority::Background)) {}
 
@@ -56,11 +55,11 @@ void VistalViewController::viewDidLoad() {
     const ui::Screen* screen = app ? app->mainScreen() : nullptr;
     const geom::Rect appFrame = screen ? screen->applicationFrame() : root->bounds();
     auto backdrop = std::make_shared<ui::ImageView>(geom::Rect({0.0f, 0.0f}, appFrame.size));
-    backdrop->setImage(gfx::Image::named("background.png", _displayScale));
+    backdrop->setImage(gfx::Image::named("background.png", displayScale()));
     backdrop->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
     root->addSubview(backdrop);
 
-    auto logo = ui::ImageView::create(gfx::Image::named("logo.png", _displayScale));
+    auto logo = ui::ImageView::create(gfx::Image::named("logo.png", displayScale()));
     const geom::Size logoSize = logo->bounds().size;
     logo->setFrame({(root->bounds().width() - logoSize.width) / 2.0f, root->bounds().height() - 1.5f * logoSize.height,
                     logoSize.width, logoSize.height});
@@ -294,8 +293,10 @@ void VistalViewController::toggleFrameBufferOn(bool on) {
     _bufferContainer->setHidden(!on);
 }
 
-void VistalViewController::adjustItemContentScale(ui::View& view) const { view.setContentScaleFactor(_displayScale); }
+float VistalViewController::displayScale() const { return MainObject::displayScale(); }
 
-void VistalViewController::adjustItemContentScale(ui::Layer& layer) const { layer.setContentsScale(_displayScale); }
+void VistalViewController::adjustItemContentScale(ui::View& view) const { view.setContentScaleFactor(displayScale()); }
+
+void VistalViewController::adjustItemContentScale(ui::Layer& layer) const { layer.setContentsScale(displayScale()); }
 
 }  // namespace skemo

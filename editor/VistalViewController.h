@@ -34,9 +34,9 @@ public:
     // At least this much of the canvas (all of it when it is smaller) stays inside the visible area on each axis.
     static constexpr float kMinimumVisibleExtent = 400.0f;
 
-    // The stage reads and publishes the canvas settings of the given application state (the program passes the
-    // shared one, tests a state of their own) and gives its layers the display's pixel scale.
-    explicit VistalViewController(MainObject& mainObject, float displayScale = 1.0f);
+    // The stage reads and publishes the canvas settings of the given application state; the program passes the
+    // shared one, tests a state of their own.
+    explicit VistalViewController(MainObject& mainObject);
     ~VistalViewController() override;
     std::string className() const override { return "VistalViewController"; }
 
@@ -72,7 +72,7 @@ protected:
     // The zoom belongs to the subclass's gestures; positionStage applies it.
     void setScale(float scale) { _scale = scale; }
     // The display's pixel scale, which the canvas layers and the live ink take.
-    float displayScale() const { return _displayScale; }
+    float displayScale() const;
 
     ZNLayer* shapesCAContainer() const { return _shapesCAContainer.get(); }
     ZNLayer* backgroundLayer() const { return _backgroundLayer.get(); }
@@ -95,7 +95,6 @@ private:
     std::shared_ptr<ZNLayer> _bufferCALayer;
     std::shared_ptr<ZNLayer> _stageShadow;
     float _scale = 1.0f;
-    float _displayScale;
     base::DispatchQueue* _loadQueue = nullptr;
     base::DispatchQueue* _backgroundQueue = nullptr;
     // Held for the whole of a snapshot, so that two snapshots never fill the frame buffer at the same time.

@@ -173,8 +173,8 @@ TEST_F(StageTest, TheFrameBufferStandsInForTheCanvas) {
 }
 
 TEST(StageRenderingTest, ShowsTheCanvasWithItsBackgroundAndTheInkUnderWay) {
+    MainObject state{nullptr};  // outlives the driver, whose last display pass still draws the stage
     ui::HeadlessDriver driver;
-    MainObject state{nullptr};
     state.setCanvasSize({800.0f, 800.0f});
     state.setLineWidth(6.0f);
     state.setStrokeColor(gfx::Color::rgb(1, 0, 0));
@@ -208,4 +208,16 @@ TEST(StageRenderingTest, ShowsTheCanvasWithItsBackgroundAndTheInkUnderWay) {
     EXPECT_EQ(shown->pixel(400, 300), (gfx::PixelRGBA{255, 255, 255, 255}));  // the canvas beyond it
     EXPECT_EQ(shown->pixel(400, 500), (gfx::PixelRGBA{255, 0, 0, 255}));    // the ink
     EXPECT_NE(shown->pixel(50, 50), (gfx::PixelRGBA{255, 255, 255, 255}));   // outside the canvas
+}
+
+TEST(StageRenderingTest, LayersAndInkTakeTheDisplayScale) {
+    ui::HeadlessDriver::Options options;
+    options.scale = 2.0f;
+    MainObject state{nullptr};
+    ui::HeadlessDriver driver(options);
+    auto stage = std::make_shared<Stage>(state);
+    driver.window()->setRootViewController(stage);
+    EXPECT_FLOAT_EQ(stage->canvas()->contentScaleFactor(), 2.0f);
+    EXPECT_FLOAT_EQ(stage->shapesCALayer()->contentsScale(), 2.0f);
+    EXPECT_FLOAT_EQ(stage->bufferCALayer()->contentsScale(), 2.0f);
 }
