@@ -6,11 +6,16 @@
 namespace skemo::tool {
 
 // Each command lives in a file of its own, <Name>Command.cpp; adding one is a declaration and a table entry.
+int runDocs(const Invocation&);
 int runRecognize(const Invocation&);
 
 namespace {
 
 constexpr std::array kCommands{
+    Command{"docs",
+            "docs --documents DIR list | create [ID] | duplicate ID | rename ID NEW | delete ID | "
+            "export ID [--audio] [--force] | import PATH | download PATH",
+            runDocs},
     Command{"recognize", "recognize [--recognition on|off] [--mode N] [--jsonl] [FILE|-]", runRecognize},
 };
 

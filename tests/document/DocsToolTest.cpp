@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tests/document/DocumentsFolder.h"
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+};
+
+class DocsToolTest : public DocumentsFolder {
+protected:
+    Result docs(const std::string& arguments) {
+        const std::string command =
+            std::string(SKEMO_TOOL_PATH) + " docs --documents '" + root() + "' " + arguments + " 2>/dev/null";
+        Result result{-1, ""};
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr) return result;
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, pipe) != nullptr) result.out += buf;
+        const int status = ::pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+};
+
+}  // namespace
+
+TEST_F(DocsToolTest, CommandsPrintTheirResultAndFailuresExitWithOne) {
+    EXPECT_EQ(docs("create Plan").out, "Plan\n");
+    EXPECT_EQ(docs("duplicate Plan").out, "Plan-1\n");
+    const Result list = docs("list");
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out.substr(0, 5), "Plan\t");
+    EXPECT_NE(list.out.find("\nPlan-1\t20"), std::string::npos);
+
+    const Result exported = docs("export Plan");
+    ASSERT_EQ(exported.status, 0);
+    EXPECT_EQ(exported.out, path("Plan.smdz") + "\n");
+    EXPECT_EQ(std::system(("gzip -t '" + path("Plan.smdz") + "'").c_str()), 0);
+    EXPECT_EQ(docs("export Plan").status, 1);  // exists; needs --force
+    EXPECT_EQ(docs("export Plan --force").status, 0);
+    EXPECT_EQ(docs("import '" + path("Plan.smdz") + "'").out, "Plan-2\n");
+    EXPECT_EQ(docs("rename Plan-2 Trip").out, "Trip\n");
+
+    struct Failure {
+        const char* arguments;
+        int status;
+    };
+    for (const Failure& f : {Failure{"rename Plan Trip", 1}, Failure{"delete Nope", 1}, Failure{"duplicate Nope", 1},
+                             Failure{"create Plan", 1}, Failure{"import /nonexistent.smdz", 1},
+                             Failure{"frobnicate", 2}, Failure{"", 2}}) {
+        const Result r = docs(f.arguments);
+        EXPECT_EQ(r.status, f.status) << f.arguments;
+        EXPECT_EQ(r.out, "") << f.arguments;
+    }
+    EXPECT_EQ(docs("delete Trip").out, "Trip\n");
+}
