@@ -23,6 +23,8 @@ const gfx::Color kUnsetCanvasColor = gfx::Color::rgb(0x73 / 255.0f, 0x74 / 255.0
 // The portrait screen below the status bar, the size the root view has until its window lays it out.
 constexpr geom::Rect kInitialViewFrame{0.0f, 0.0f, 768.0f, 1004.0f};
 
+constexpr double kLoadingFadeDuration = 0.2;
+
 geom::Point centerOf(const geom::Rect& r) { return {r.midX(), r.midY()}; }
 
 gfx::Path rectanglePath(const geom::Rect& r) {
@@ -291,6 +293,38 @@ void VistalViewController::toggleFrameBufferOn(bool on) {
     _stageShadow->setHidden(on);
     _shapesCAContainer->setHidden(on);
     _bufferContainer->setHidden(!on);
+}
+
+void VistalViewController::showLoadingAnimation(bool animated) {
+    auto root = view();
+    if (!_loadingView) {
+        _loadingView = ui::View::create(root->frame());
+        _loadingView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+        _loadingView->setBackgroundColor(gfx::Color::grey(0.0f, 0.4f));
+        root->addSubview(_loadingView);
+    }
+    root->bringSubviewToFront(_loadingView.get());
+    if (animated) {
+        std::weak_ptr<ui::View> overlay = _loadingView;
+        ui::View::animate(kLoadingFadeDuration, [overlay] {
+            if (auto v = overlay.lock()) v->setAlpha(1.0f);
+        });
+    } else {
+        _loadingView->setAlpha(1.0f);
+    }
+}
+
+void VistalViewController::hideLoadingAnimation(bool animated) {
+    // Without an overlay there is nothing to fade; it is made only by a show.
+    if (!_loadingView) return;
+    if (animated) {
+        std::weak_ptr<ui::View> overlay = _loadingView;
+        ui::View::animate(kLoadingFadeDuration, [overlay] {
+            if (auto v = overlay.lock()) v->setAlpha(0.0f);
+        });
+    } else {
+        _loadingView->setAlpha(0.0f);
+    }
 }
 
 float VistalViewController::displayScale() const { return MainObject::displayScale(); }

@@ -54,6 +54,10 @@ public:
     void updateFrameBuffer();
     void toggleFrameBufferOn(bool on);
 
+    // The dimming overlay shown during long work, made on first use and kept in the view tree afterwards.
+    void showLoadingAnimation(bool animated);
+    void hideLoadingAnimation(bool animated);
+
     // Gives a view or a layer the display scale.
     void adjustItemContentScale(ui::View& view) const;
     void adjustItemContentScale(ui::Layer& layer) const;
@@ -66,6 +70,11 @@ public:
     float scale() const { return _scale; }
     base::DispatchQueue& loadQueue() const { return *_loadQueue; }
     base::DispatchQueue& backgroundQueue() const { return *_backgroundQueue; }
+    // The picture view that the document renderer may ask for; the stage neither makes nor uses it, and does not
+    // hold it.
+    ui::ImageView* canvasContainer() const { return _canvasContainer; }
+    void setCanvasContainer(ui::ImageView* container) { _canvasContainer = container; }
+    bool canBecomeFirstResponder() const override { return true; }
 
 protected:
     MainObject& mainObject() const { return _mainObject; }
@@ -79,6 +88,7 @@ protected:
     ZNTiledLayer* bufferContainer() const { return _bufferContainer.get(); }
     ZNLayer* bufferCALayer() const { return _bufferCALayer.get(); }
     ZNLayer* stageShadow() const { return _stageShadow.get(); }
+    ui::View* loadingView() const { return _loadingView.get(); }
 
     geom::Point _initTouchPoint;
     float _initScale = 1.0f;
@@ -95,6 +105,8 @@ private:
     std::shared_ptr<ZNLayer> _bufferCALayer;
     std::shared_ptr<ZNLayer> _stageShadow;
     float _scale = 1.0f;
+    ui::ImageView* _canvasContainer = nullptr;
+    std::shared_ptr<ui::View> _loadingView;
     base::DispatchQueue* _loadQueue = nullptr;
     base::DispatchQueue* _backgroundQueue = nullptr;
     // Held for the whole of a snapshot, so that two snapshots never fill the frame buffer at the same time.

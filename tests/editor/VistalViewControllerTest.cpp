@@ -26,6 +26,7 @@ public:
     using VistalViewController::backgroundLayer;
     using VistalViewController::bufferCALayer;
     using VistalViewController::bufferContainer;
+    using VistalViewController::loadingView;
     using VistalViewController::setScale;
     using VistalViewController::shapesCAContainer;
     using VistalViewController::stageShadow;
@@ -220,4 +221,25 @@ TEST(StageRenderingTest, LayersAndInkTakeTheDisplayScale) {
     EXPECT_FLOAT_EQ(stage->canvas()->contentScaleFactor(), 2.0f);
     EXPECT_FLOAT_EQ(stage->shapesCALayer()->contentsScale(), 2.0f);
     EXPECT_FLOAT_EQ(stage->bufferCALayer()->contentsScale(), 2.0f);
+}
+
+TEST_F(StageTest, TheLoadingOverlayIsMadeOnceAndKeptForTheNextUse) {
+    load({1024.0f, 1024.0f});
+    stage->hideLoadingAnimation(false);  // nothing shown yet: nothing to hide, nothing made
+    EXPECT_EQ(stage->loadingView(), nullptr);
+
+    auto* root = stage->view().get();
+    stage->showLoadingAnimation(false);
+    ui::View* overlay = stage->loadingView();
+    ASSERT_NE(overlay, nullptr);
+    root->addSubview(ui::View::create());  // a view added later must not stay above the overlay
+    stage->showLoadingAnimation(true);
+    EXPECT_EQ(stage->loadingView(), overlay);
+    EXPECT_EQ(root->subviews().back().get(), overlay);
+    EXPECT_EQ(overlay->frame(), root->bounds());
+    EXPECT_FLOAT_EQ(overlay->alpha(), 1.0f);
+
+    stage->hideLoadingAnimation(false);
+    EXPECT_FLOAT_EQ(overlay->alpha(), 0.0f);
+    EXPECT_EQ(overlay->superview(), root);
 }
