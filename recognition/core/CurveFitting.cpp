@@ -24,27 +24,36 @@ constexpr int kMaxIterations = 4;
 
 using Cubic = std::array<geom::Point, 4>;
 
-// A point of a Bézier curve of the given degree by de Casteljau's construction, the weight 1 − u in double
-// precision.
-template <size_t N>
-geom::Point evaluate(std::array<geom::Point, N> v, float u) {
-    const double w = 1.0 - double(u);
-    const double t = u;
-    for (size_t level = 1; level < N; ++level) {
-        for (size_t j = 0; j + level < N; ++j) {
-            v[j] = {static_cast<float>(w * v[j].x + t * v[j + 1].x), static_cast<float>(w * v[j].y + t * v[j + 1].y)};
-        }
+// Points of Bézier curves by de Casteljau's construction: every level is a single-precision point, interpolated
+// with the weight 1 − u in double precision. Written out per degree, because the fit spends most of its time here.
+struct Weights {
+    double w;  // 1 − u
+    double t;  // u
+    explicit Weights(float u) : w(1.0 - double(u)), t(u) {}
+    geom::Point lerp(geom::Point a, geom::Point b) const {
+        return {static_cast<float>(w * a.x + t * b.x), static_cast<float>(w * a.y + t * b.y)};
     }
-    return v[0];
+};
+
+inline geom::Point evaluateCubic(const std::array<geom::Point, 4>& v, const Weights& k) {
+    const geom::Point a = k.lerp(v[0], v[1]);
+    const geom::Point b = k.lerp(v[1], v[2]);
+    const geom::Point c = k.lerp(v[2], v[3]);
+    return k.lerp(k.lerp(a, b), k.lerp(b, c));
 }
 
-// One Newton step towards the parameter of the curve point nearest to p.
-float newtonRaphsonRootFind(const Cubic& q, geom::Point p, float u) {
-    const std::array<geom::Point, 3> q1{scale(q[1] - q[0], 3.0f), scale(q[2] - q[1], 3.0f), scale(q[3] - q[2], 3.0f)};
-    const std::array<geom::Point, 2> q2{scale(q1[1] - q1[0], 2.0f), scale(q1[2] - q1[1], 2.0f)};
-    const geom::Point qu = evaluate(q, u);
-    const geom::Point q1u = evaluate(q1, u);
-    const geom::Point q2u = evaluate(q2, u);
+inline geom::Point evaluateQuadratic(const std::array<geom::Point, 3>& v, const Weights& k) {
+    return k.lerp(k.lerp(v[0], v[1]), k.lerp(v[1], v[2]));
+}
+
+// One Newton step towards the parameter of the curve point nearest to p. `q1` and `q2` are the control points of
+// the first and second derivative.
+float newtonRaphsonRootFind(const Cubic& q, const std::array<geom::Point, 3>& q1, const std::array<geom::Point, 2>& q2,
+                            geom::Point p, float u) {
+    const Weights k(u);
+    const geom::Point qu = evaluateCubic(q, k);
+    const geom::Point q1u = evaluateQuadratic(q1, k);
+    const geom::Point q2u = k.lerp(q2[0], q2[1]);
     const geom::Point diff = qu - p;
     const float numerator = dot(diff, q1u);
     const float denominator = dot(q1u, q1u) + dot(diff, q2u);
@@ -57,7 +66,10 @@ float newtonRaphsonRootFind(const Cubic& q, geom::Point p, float u) {
 class CurveFitter {
 public:
     CurveFitter(std::span<const geom::Point> points, int first, int last)
-        : _p(points), _origin(first), _u(size_t(last - first + 1)) {}
+        : _p(points), _origin(first), _u(size_t(last - first + 1)), _step(_u.size()) {
+        // Every run measures the same distances between neighbours; they are taken once.
+        for (int i = first + 1; i <= last; ++i) _step[size_t(i - first)] = distance(at(i), at(i - 1));
+    }
 
     // Fits the run first…last. Runs that fit badly are split, and their halves wait on a stack (second half
     // below the first), so the curves come out in stroke order however deep the splitting goes.
@@ -105,7 +117,10 @@ private:
         }
         if (error < kIterationError) {
             for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
-                for (int i = first; i <= last; ++i) u(i) = newtonRaphsonRootFind(cubic, at(i), u(i));
+                const std::array<geom::Point, 3> q1{scale(cubic[1] - cubic[0], 3.0f), scale(cubic[2] - cubic[1], 3.0f),
+                                                    scale(cubic[3] - cubic[2], 3.0f)};
+                const std::array<geom::Point, 2> q2{scale(q1[1] - q1[0], 2.0f), scale(q1[2] - q1[1], 2.0f)};
+                for (int i = first; i <= last; ++i) u(i) = newtonRaphsonRootFind(cubic, q1, q2, at(i), u(i));
                 cubic = generateBezier(first, last, t1, t2);
                 error = computeMaxError(first, last, cubic, split);
                 if (error < kAcceptedError) {
@@ -121,7 +136,7 @@ private:
     // measure; they are spread evenly instead of being divided by zero.
     void chordLengthParameterize(int first, int last) {
         u(first) = 0.0f;
-        for (int i = first + 1; i <= last; ++i) u(i) = u(i - 1) + distance(at(i), at(i - 1));
+        for (int i = first + 1; i <= last; ++i) u(i) = u(i - 1) + _step[size_t(i - _origin)];
         const float total = u(last);
         const auto steps = static_cast<float>(last - first);
         for (int i = first + 1; i <= last; ++i) {
@@ -170,7 +185,7 @@ private:
         float maxError = 0.0f;
         split = first + 1;
         for (int i = first + 1; i < last; ++i) {
-            const geom::Point d = evaluate(cubic, u(i)) - at(i);
+            const geom::Point d = evaluateCubic(cubic, Weights(u(i))) - at(i);
             float error = dot(d, d);
             if (!std::isfinite(error)) error = std::numeric_limits<float>::infinity();
             if (error >= maxError) {
@@ -184,6 +199,7 @@ private:
     std::span<const geom::Point> _p;
     int _origin;
     std::vector<float> _u;
+    std::vector<float> _step;  // |p[i] − p[i − 1]|, indexed like _u
     Outline _out;
 };
 

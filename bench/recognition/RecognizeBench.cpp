@@ -1,0 +1,120 @@
+// How long one stroke takes to recognise, for the shapes people draw most, at stroke lengths from a quick flick
+// to a long scribble. The goal is a 200-point stroke in well under 50 µs.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+#include "recognition/core/CurveFitting.h"
+#include "recognition/core/ZNShapeRecognition.h"
+
+namespace {
+
+using geom::Point;
+
+// A small deterministic jitter in [−amplitude, amplitude], so every run sees the same strokes.
+class Jitter {
+public:
+    explicit Jitter(float amplitude) : _amplitude(amplitude) {}
+    float operator()() {
+        _state = _state * 6364136223846793005ull + 1442695040888963407ull;
+        return _amplitude * (float(_state >> 40) / float(1 << 24) * 2.0f - 1.0f);
+    }
+
+private:
+    float _amplitude;
+    std::uint64_t _state = 0x2545F4914F6CDD1Dull;
+};
+
+// The editor keeps a stroke's points at least 8 apart, so a stroke of n points is about 9·n long; the shapes
+// grow with n to keep that spacing.
+constexpr float kSpacing = 9.0f;
+
+// A hand-drawn circle of n points that stops a little short of its start.
+std::vector<Point> circle(int n) {
+    Jitter jitter(1.5f);
+    const float radius = kSpacing * float(n) / float(2 * std::numbers::pi);
+    std::vector<Point> points;
+    for (int i = 0; i < n; ++i) {
+        const double a = 0.3 + (2 * std::numbers::pi - 0.15) * i / (n - 1);
+        const float r = radius + jitter();
+        points.push_back({400 + r * float(std::cos(a)), 300 + r * float(std::sin(a))});
+    }
+    return points;
+}
+
+// A hand-drawn rectangle of n points, evenly spread along its outline, ending just short of its first corner.
+std::vector<Point> rectangle(int n) {
+    Jitter jitter(1.5f);
+    const float k = kSpacing * float(n) / 1280.0f;  // the outline below is about 1280 long
+    const Point corners[] = {{100, 100}, {100 + 400 * k, 100 + 4 * k}, {100 + 397 * k, 100 + 240 * k},
+                             {100 - 2 * k, 100 + 236 * k}, {100, 100 + 12 * k}};
+    std::vector<float> sides;
+    float total = 0;
+    for (int s = 0; s < 4; ++s) {
+        const Point d = corners[s + 1] - corners[s];
+        sides.push_back(std::hypot(d.x, d.y));
+        total += sides.back();
+    }
+    std::vector<Point> points;
+    for (int i = 0; i < n; ++i) {
+        float at = total * float(i) / float(n - 1);
+        int s = 0;
+        while (s < 3 && at > sides[size_t(s)]) at -= sides[size_t(s++)];
+        const float t = at / sides[size_t(s)];
+        const Point a = corners[s], b = corners[s + 1];
+        points.push_back({a.x + (b.x - a.x) * t + jitter(), a.y + (b.y - a.y) * t + jitter()});
+    }
+    return points;
+}
+
+// A wandering open scribble of n points with noise: the free curve, whose fit is the expensive part.
+std::vector<Point> scribble(int n) {
+    Jitter jitter(2.0f);
+    std::vector<Point> points;
+    double x = 100, y = 300, heading = 0;
+    for (int i = 0; i < n; ++i) {
+        points.push_back({float(x) + jitter(), float(y) + jitter()});
+        heading += 0.35 * std::sin(0.11 * i) + 0.05;
+        x += kSpacing * std::cos(heading);
+        y += kSpacing * std::sin(heading);
+    }
+    return points;
+}
+
+template <std::vector<Point> (*Make)(int)>
+void recognize(benchmark::State& state) {
+    const std::vector<Point> drawn = Make(int(state.range(0)));
+    std::vector<Point> points = drawn;
+    skemo::ZNShapeRecognition engine;
+    std::uint32_t type = 0;
+    for (auto _ : state) {
+        points = drawn;  // the engine changes the stroke in place
+        skemo::ZNGeomShape shape = engine.Recognize(points, {}, 1, true);
+        type = shape.type;
+        benchmark::DoNotOptimize(shape.elements.data());
+        skemo::ZNShapeRecognition::FreeGeomShape(shape);
+    }
+    state.counters["type"] = type;
+}
+
+void fitCurve(benchmark::State& state) {
+    const std::vector<Point> points = scribble(int(state.range(0)));
+    std::size_t cubics = 0;
+    for (auto _ : state) {
+        const skemo::Outline curves = skemo::FitCurve(points, 0, int(points.size()) - 1);
+        cubics = curves.size();
+        benchmark::DoNotOptimize(curves.data());
+    }
+    state.counters["cubics"] = double(cubics);
+}
+
+}  // namespace
+
+BENCHMARK(recognize<circle>)->Name("Recognize/circle")->Arg(10)->Arg(50)->Arg(200)->Arg(1000);
+BENCHMARK(recognize<rectangle>)->Name("Recognize/rectangle")->Arg(10)->Arg(50)->Arg(200)->Arg(1000);
+BENCHMARK(recognize<scribble>)->Name("Recognize/freeCurve")->Arg(10)->Arg(50)->Arg(200)->Arg(1000);
+BENCHMARK(fitCurve)->Name("FitCurve/freeCurve")->Arg(10)->Arg(50)->Arg(200)->Arg(1000);
