@@ -31,7 +31,11 @@ struct BinaryLayout {
         constexpr std::size_t kTrailer = 32;
         if (b.size() < 8 + kTrailer) return std::nullopt;
         const std::uint8_t* trailer = b.data() + b.size() - kTrailer;
-        BinaryLayout layout{b, trailer[6], trailer[7], bigEndian(trailer + 8, 8), bigEndian(trailer + 16, 8),
+        BinaryLayout layout{b,
+                            trailer[6],
+                            trailer[7],
+                            bigEndian(trailer + 8, 8),
+                            bigEndian(trailer + 16, 8),
                             bigEndian(trailer + 24, 8)};
         const std::size_t end = b.size() - kTrailer;
         if (layout.offsetSize < 1 || layout.offsetSize > 8 || layout.refSize < 1 || layout.refSize > 8 ||
@@ -135,9 +139,12 @@ bool xmlNestingExceeds(std::span<const std::uint8_t> bytes, int limit) {
         const bool closing = rest.starts_with('/');
         const std::string_view name = closing ? rest.substr(1) : rest;
         std::size_t length = 0;
-        if (name.starts_with("array")) length = 5;
-        else if (name.starts_with("dict")) length = 4;
-        else if (name.starts_with("plist")) length = 5;
+        if (name.starts_with("array"))
+            length = 5;
+        else if (name.starts_with("dict"))
+            length = 4;
+        else if (name.starts_with("plist"))
+            length = 5;
         if (length == 0 || name.size() == length) continue;
         const char after = name[length];
         if (after != '>' && after != '/' && after != ' ' && after != '\t' && after != '\n' && after != '\r') continue;
@@ -219,6 +226,22 @@ std::int64_t integerOf(plist_t node) {
     std::uint64_t bits = 0;
     plist_get_uint_val(node, &bits);
     return static_cast<std::int64_t>(bits);
+}
+
+std::optional<Value> numberOf(plist_t node) {
+    switch (plist_get_node_type(node)) {
+        case PLIST_BOOLEAN:
+            return Value(plist_bool_val_is_true(node) != 0);
+        case PLIST_UINT:
+            return Value(integerOf(node));
+        case PLIST_REAL: {
+            double v = 0.0;
+            plist_get_real_val(node, &v);
+            return Value(v);
+        }
+        default:
+            return std::nullopt;
+    }
 }
 
 bool dateToParts(Date date, std::int32_t& seconds, std::int32_t& microseconds) {

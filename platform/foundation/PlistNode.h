@@ -35,6 +35,8 @@ std::optional<Data> serialize(plist_t node, bool binary);
 std::optional<std::string> stringOf(plist_t node);
 // libplist holds integers as 64-bit patterns; property lists mean them as signed.
 std::int64_t integerOf(plist_t node);
+// The bool, integer or real of a number node, keeping its type; nothing for any other node.
+std::optional<Value> numberOf(plist_t node);
 
 // Dates in libplist are whole seconds and microseconds since the reference date in 32-bit fields.
 bool dateToParts(Date date, std::int32_t& seconds, std::int32_t& microseconds);

@@ -24,18 +24,10 @@ std::optional<Value> fromNode(plist_t node, int depth, Failure& failure) {
         return std::nullopt;
     }
     switch (plist_get_node_type(node)) {
-        case PLIST_BOOLEAN: {
-            std::uint8_t v = 0;
-            plist_get_bool_val(node, &v);
-            return Value(v != 0);
-        }
+        case PLIST_BOOLEAN:
         case PLIST_UINT:
-            return Value(plist::integerOf(node));
-        case PLIST_REAL: {
-            double v = 0.0;
-            plist_get_real_val(node, &v);
-            return Value(v);
-        }
+        case PLIST_REAL:
+            return plist::numberOf(node);
         case PLIST_STRING:
             return Value(*plist::stringOf(node));
         case PLIST_DATA: {

@@ -1,5 +1,3 @@
-#include "platform/foundation/PropertyList.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/PropertyList.h"
 #include "tests/foundation/TemporaryFolder.h"
 
 using base::Array;
@@ -33,7 +32,9 @@ Value everyKind() {
         {"smallest", std::numeric_limits<std::int64_t>::min()},
         {"real", 0.1},
         {"whole real", 2.0},
-        {"string", "Gr\xc3\xbc\xc3\x9f" "e & <tags>"},
+        {"string",
+         "Gr\xc3\xbc\xc3\x9f"
+         "e & <tags>"},
         {"empty", ""},
         {"data", Data{0, 1, 2, 255}},
         {"no data", Data{}},
@@ -97,11 +98,8 @@ TEST(PropertyListTest, ReadsHandWrittenXml) {
 
 TEST(PropertyListTest, RefusesValuesAPropertyListCannotHold) {
     const Value refused[] = {
-        Value(Dictionary{{"item", std::make_shared<Thing>()}}),
-        Value(Array{1, Value()}),
-        Value(std::string("a\0b", 3)),
-        Value(Dictionary{{std::string("k\0ey", 4), 1}}),
-        Value(base::Date{1e12}),
+        Value(Dictionary{{"item", std::make_shared<Thing>()}}), Value(Array{1, Value()}), Value(std::string("a\0b", 3)),
+        Value(Dictionary{{std::string("k\0ey", 4), 1}}),        Value(base::Date{1e12}),
     };
     for (const Value& v : refused) {
         for (PropertyListFormat format : {PropertyListFormat::Xml, PropertyListFormat::Binary}) {

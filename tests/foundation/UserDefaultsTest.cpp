@@ -1,11 +1,10 @@
-#include "platform/foundation/UserDefaults.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/foundation/UserDefaults.h"
 #include "tests/foundation/TemporaryFolder.h"
 
 using base::Array;

@@ -1,0 +1,411 @@
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Archivable.h"
+#include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/KeyedUnarchiver.h"
+
+using base::Array;
+using base::Data;
+using base::Dictionary;
+using base::KeyedArchiver;
+using base::KeyedUnarchiver;
+using base::ObjectPtr;
+using base::Value;
+
+namespace {
+
+class Leaf : public base::Object, public base::Archivable {
+public:
+    std::string className() const override { return "Leaf"; }
+    void encodeWithCoder(KeyedArchiver& coder) const override { coder.encodeString(name, "name"); }
+    std::string name;
+};
+
+// A subclass that the archive records under its own name and that call sites accept as a Leaf.
+class Bud : public Leaf {
+public:
+    std::string className() const override { return "Bud"; }
+};
+
+// Carries one key of every type, plus references that are shared and objects inside containers.
+class Branch : public base::Object, public base::Archivable {
+public:
+    std::string className() const override { return "Branch"; }
+    void encodeWithCoder(KeyedArchiver& coder) const override {
+        coder.encodeInteger(integer, "integer");
+        coder.encodeReal(real, "real");
+        coder.encodeBool(flag, "flag");
+        coder.encodePoint(point, "point");
+        coder.encodeSize(size, "size");
+        coder.encodeRect(rect, "rect");
+        coder.encodeString(text, "text");
+        coder.encodeData(data, "data");
+        coder.encodeObject(first, "first");
+        coder.encodeObject(second, "second");
+        coder.encodeObject(next, "next");
+        coder.encodeValue(list, "list");
+        coder.encodeValue(table, "table");
+    }
+    static ObjectPtr decode(KeyedUnarchiver& coder) {
+        auto b = std::make_shared<Branch>();
+        b->integer = coder.decodeInteger("integer");
+        b->real = coder.decodeReal("real");
+        b->flag = coder.decodeBool("flag");
+        b->point = coder.decodePoint("point");
+        b->size = coder.decodeSize("size");
+        b->rect = coder.decodeRect("rect");
+        b->text = coder.decodeString("text").value_or("");
+        b->data = coder.decodeData("data").value_or(Data{});
+        b->first = coder.decodeObjectOfClass<Leaf>("first", {"Leaf"});
+        b->second = coder.decodeObjectOfClass<Leaf>("second", {"Leaf"});
+        b->next = coder.decodeObjectOfClass<Branch>("next", {"Branch"});
+        b->list = coder.decodeArray("list", {"Leaf"}).value_or(Array{});
+        b->table = coder.decodeDictionary("table", {"Leaf"}).value_or(Dictionary{});
+        return b;
+    }
+
+    std::int64_t integer = 0;
+    double real = 0.0;
+    bool flag = false;
+    geom::Point point;
+    geom::Size size;
+    geom::Rect rect;
+    std::string text;
+    Data data;
+    std::shared_ptr<Leaf> first, second;
+    std::shared_ptr<Branch> next;
+    Array list;
+    Dictionary table;
+};
+
+class Stranger : public base::Object, public base::Archivable {
+public:
+    std::string className() const override { return "Stranger"; }
+    void encodeWithCoder(KeyedArchiver&) const override {}
+};
+
+class Plain : public base::Object {
+public:
+    std::string className() const override { return "Plain"; }
+};
+
+std::shared_ptr<Leaf> leaf(std::string name) {
+    auto l = std::make_shared<Leaf>();
+    l->name = std::move(name);
+    return l;
+}
+
+ObjectPtr decodeLeaf(KeyedUnarchiver& coder, std::shared_ptr<Leaf> l) {
+    l->name = coder.decodeString("name").value_or("");
+    return l;
+}
+
+class KeyedArchiveTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        KeyedUnarchiver::registerClass("Leaf", {},
+                                       [](KeyedUnarchiver& c) { return decodeLeaf(c, std::make_shared<Leaf>()); });
+        KeyedUnarchiver::registerClass("Bud", {"Leaf"},
+                                       [](KeyedUnarchiver& c) { return decodeLeaf(c, std::make_shared<Bud>()); });
+        KeyedUnarchiver::registerClass("Branch", {}, Branch::decode);
+        KeyedUnarchiver::registerClass("Stranger", {}, [](KeyedUnarchiver&) { return std::make_shared<Stranger>(); });
+    }
+
+    // Runs `body` and answers how many lines it logged.
+    template <typename F>
+    static int loggedLines(F body) {
+        testing::internal::CaptureStderr();
+        body();
+        const std::string err = testing::internal::GetCapturedStderr();
+        return static_cast<int>(std::count(err.begin(), err.end(), '\n'));
+    }
+};
+
+// Hand-made archives for the lies that the archiver never writes. They are written as values in which a
+// dictionary {"@uid": n} stands for a reference, and turned into a binary property list with libplist.
+Value uid(std::int64_t n) { return Dictionary{{"@uid", n}}; }
+
+Value archive(Array objects, Value root = uid(1)) {
+    return Dictionary{{"$archiver", "KeyedArchiver"},
+                      {"$version", 100000},
+                      {"$top", Dictionary{{"root", std::move(root)}}},
+                      {"$objects", std::move(objects)}};
+}
+
+Value classRecord(const char* name) { return Dictionary{{"$classname", name}, {"$classes", Array{name}}}; }
+
+plist_t node(const Value& v) {
+    switch (v.type()) {
+        case Value::Type::Bool:
+            return plist_new_bool(*v.asBool());
+        case Value::Type::Integer:
+            return plist_new_uint(static_cast<std::uint64_t>(*v.asInteger()));
+        case Value::Type::Real:
+            return plist_new_real(*v.asReal());
+        case Value::Type::String:
+            return plist_new_string(v.asString()->c_str());
+        case Value::Type::Array: {
+            plist_t a = plist_new_array();
+            for (const Value& e : *v.asArray()) plist_array_append_item(a, node(e));
+            return a;
+        }
+        case Value::Type::Dictionary: {
+            if (v.count() == 1 && v["@uid"].isInteger()) {
+                return plist_new_uid(static_cast<std::uint64_t>(*v["@uid"].asInteger()));
+            }
+            plist_t d = plist_new_dict();
+            for (const auto& [k, e] : *v.asDictionary()) plist_dict_set_item(d, k.c_str(), node(e));
+            return d;
+        }
+        default:
+            return plist_new_string("unsupported in fixtures");
+    }
+}
+
+Data binary(const Value& v) {
+    plist_t root = node(v);
+    char* bytes = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(root, &bytes, &length);
+    Data out(bytes, bytes + length);
+    plist_to_bin_free(bytes);
+    plist_free(root);
+    return out;
+}
+
+std::shared_ptr<Branch> sampleBranch() {
+    auto shared = leaf("shared");
+    auto b = std::make_shared<Branch>();
+    b->integer = std::numeric_limits<std::int64_t>::min();
+    b->real = -0.1;
+    b->flag = true;
+    b->point = {1.5f, -2.0f};
+    b->size = {300.0f, 0.25f};
+    b->rect = {{-1.0f, 2.0f}, {3.0f, 4.5f}};
+    b->text = "Grüße, {braces} and $dollars";
+    b->data = Data{0, 1, 2, 254, 255};
+    b->first = shared;
+    b->second = shared;
+    auto inner = std::make_shared<Branch>();
+    inner->text = "inner";
+    b->next = inner;
+    auto bud = std::make_shared<Bud>();
+    bud->name = "bud";
+    b->list = Array{1, 2.0, false, "one", Data{9}, base::Date{12.5}, Value(), shared, bud, Array{Array{}}};
+    b->table = Dictionary{{"leaf", shared}, {"nothing", Value()}, {"nested", Dictionary{{"n", 3}}}, {"", "empty key"}};
+    return b;
+}
+
+}  // namespace
+
+TEST_F(KeyedArchiveTest, RoundTripKeepsEveryKeyTypeAndSharedReferences) {
+    const std::optional<Data> bytes = KeyedArchiver::archivedDataWithRootObject(sampleBranch());
+    ASSERT_TRUE(bytes);
+    auto b = KeyedUnarchiver::unarchivedObjectOfClass<Branch>(*bytes, {"Branch"});
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->integer, std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(b->real, -0.1);
+    EXPECT_TRUE(b->flag);
+    EXPECT_EQ(b->point, (geom::Point{1.5f, -2.0f}));
+    EXPECT_EQ(b->size, (geom::Size{300.0f, 0.25f}));
+    EXPECT_EQ(b->rect, (geom::Rect{{-1.0f, 2.0f}, {3.0f, 4.5f}}));
+    EXPECT_EQ(b->text, "Grüße, {braces} and $dollars");
+    EXPECT_EQ(b->data, (Data{0, 1, 2, 254, 255}));
+    ASSERT_TRUE(b->first);
+    EXPECT_EQ(b->first->name, "shared");
+    EXPECT_EQ(b->first, b->second) << "one object archived twice comes back as one object";
+    ASSERT_TRUE(b->next);
+    EXPECT_EQ(b->next->text, "inner");
+    EXPECT_FALSE(b->next->next);
+
+    ASSERT_EQ(b->list.size(), 10u);
+    EXPECT_EQ(b->list[0], Value(1));
+    EXPECT_EQ(b->list[1], Value(2.0));
+    EXPECT_EQ(b->list[2], Value(false));
+    EXPECT_EQ(b->list[3], Value("one"));
+    EXPECT_EQ(b->list[4], Value(Data{9}));
+    EXPECT_EQ(b->list[5], Value(base::Date{12.5}));
+    EXPECT_TRUE(b->list[6].isNil());
+    EXPECT_EQ(b->list[7].asObject(), b->first);
+    ASSERT_TRUE(b->list[8].asObject<Bud>());
+    EXPECT_EQ(b->list[8].asObject<Bud>()->name, "bud");
+    EXPECT_EQ(b->list[9], Value(Array{Array{}}));
+
+    EXPECT_EQ(b->table.at("leaf").asObject(), b->first);
+    EXPECT_TRUE(b->table.at("nothing").isNil());
+    EXPECT_EQ(b->table.at("nested"), Value(Dictionary{{"n", 3}}));
+    EXPECT_EQ(b->table.at(""), Value("empty key"));
+}
+
+TEST_F(KeyedArchiveTest, PlainValuesAtTheRootAndAtTheTopLevel) {
+    const Value points = Array{"{1, 2}", "{3.5, -4}", "{1, 2}"};
+    const std::optional<Data> bytes = KeyedArchiver::archivedDataWithRootObject(points);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(KeyedUnarchiver::unarchivedValue(*bytes, {}), points);
+
+    KeyedArchiver archiver;
+    archiver.encodeInteger(5, "length");
+    archiver.encodePoint({1, 2}, "pnt0");
+    const std::optional<Data> top = archiver.encodedData();
+    ASSERT_TRUE(top);
+    auto coder = KeyedUnarchiver::create(*top);
+    ASSERT_TRUE(coder);
+    EXPECT_EQ(coder->decodeInteger("length"), 5);
+    EXPECT_EQ(coder->decodePoint("pnt0"), (geom::Point{1, 2}));
+    // Missing keys decode as empty values and are no failure.
+    EXPECT_EQ(coder->decodeInteger("missing"), 0);
+    EXPECT_EQ(coder->decodeRect("missing"), geom::Rect{});
+    EXPECT_FALSE(coder->decodeString("missing"));
+    EXPECT_FALSE(coder->decodeObject("missing", {"Leaf"}));
+    EXPECT_FALSE(coder->failed());
+}
+
+TEST_F(KeyedArchiveTest, ClassesOffTheCallSitesListAreRefused) {
+    const std::optional<Data> bud = KeyedArchiver::archivedDataWithRootObject(leaf("x") = std::make_shared<Bud>());
+    ASSERT_TRUE(bud);
+    EXPECT_TRUE(KeyedUnarchiver::unarchivedObjectOfClass<Bud>(*bud, {"Bud"}));
+    EXPECT_TRUE(KeyedUnarchiver::unarchivedObjectOfClass<Leaf>(*bud, {"Leaf"})) << "accepted as its superclass";
+    EXPECT_EQ(loggedLines([&] { EXPECT_FALSE(KeyedUnarchiver::unarchivedValue(*bud, {"Branch"})); }), 1);
+
+    // An object nested in a container is checked against the list as well.
+    const auto inList = KeyedArchiver::archivedDataWithRootObject(Array{1, std::make_shared<Stranger>()});
+    ASSERT_TRUE(inList);
+    EXPECT_EQ(loggedLines([&] { EXPECT_FALSE(KeyedUnarchiver::unarchivedValue(*inList, {"Leaf"})); }), 1);
+    // A nested object that its parent's factory does not allow fails the whole archive.
+    auto b = std::make_shared<Branch>();
+    b->list = Array{std::make_shared<Stranger>()};
+    const auto nested = KeyedArchiver::archivedDataWithRootObject(b);
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(loggedLines([&] { EXPECT_FALSE(KeyedUnarchiver::unarchivedValue(*nested, {"Branch", "Stranger"})); }), 1);
+    // A class that names an allowed class among its recorded superclasses gains nothing by it: only the
+    // superclasses it was registered with count.
+    const Data forged =
+        binary(archive({"$null", Dictionary{{"$class", uid(2)}},
+                        Dictionary{{"$classname", "Stranger"}, {"$classes", Array{"Stranger", "Leaf"}}}}));
+    EXPECT_EQ(loggedLines([&] { EXPECT_FALSE(KeyedUnarchiver::unarchivedValue(forged, {"Leaf"})); }), 1);
+}
+
+TEST_F(KeyedArchiveTest, ArchivingFailsCleanly) {
+    auto cyclic = std::make_shared<Branch>();
+    cyclic->next = cyclic;
+    const Value refused[] = {
+        Value(std::make_shared<Plain>()),
+        Value(Array{Dictionary{{"deep", std::make_shared<Plain>()}}}),
+        Value(cyclic),
+        Value(std::string("nul\0inside", 10)),
+    };
+    for (const Value& v : refused) {
+        EXPECT_EQ(loggedLines([&] { EXPECT_FALSE(KeyedArchiver::archivedDataWithRootObject(v)); }), 1)
+            << v.description();
+    }
+    cyclic->next = nullptr;
+    KeyedArchiver archiver;
+    EXPECT_EQ(loggedLines([&] { archiver.encodeInteger(1, "$class"); }), 1);
+    EXPECT_FALSE(archiver.encodedData());
+}
+
+TEST_F(KeyedArchiveTest, EveryTruncationIsRefused) {
+    const std::optional<Data> bytes = KeyedArchiver::archivedDataWithRootObject(sampleBranch());
+    ASSERT_TRUE(bytes);
+    testing::internal::CaptureStderr();
+    for (std::size_t n = 0; n < bytes->size(); ++n) {
+        EXPECT_FALSE(KeyedUnarchiver::unarchivedValue(std::span(bytes->data(), n), {"Branch"})) << n;
+    }
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(KeyedArchiveTest, LyingArchivesGiveNothingAndOneLogLine) {
+    const Value leafClass = classRecord("Leaf");
+    const Value arrayClass = classRecord("base.Array");
+    const Value dictionaryClass = classRecord("base.Dictionary");
+    // A chain of arrays that each name the next one twice: small on disk, 2^40 elements when expanded.
+    Array bomb{"$null", arrayClass};
+    for (std::int64_t i = 2; i < 42; ++i)
+        bomb.push_back(Dictionary{{"$class", uid(1)}, {"objects", Array{uid(i + 1), uid(i + 1)}}});
+    bomb.push_back("leaf");
+    struct Case {
+        const char* what;
+        Value archive;
+    };
+    const Case cases[] = {
+        {"root past the table", archive({"$null", "x"}, uid(2))},
+        {"huge reference", archive({"$null", "x"}, uid(std::numeric_limits<std::int64_t>::max()))},
+        {"no $null first", archive({"null", "x"})},
+        {"wrong version", Dictionary{{"$archiver", "KeyedArchiver"},
+                                     {"$version", 7},
+                                     {"$top", Dictionary{{"root", uid(1)}}},
+                                     {"$objects", Array{"$null", "x"}}}},
+        {"no top level",
+         Dictionary{{"$archiver", "KeyedArchiver"}, {"$version", 100000}, {"$objects", Array{"$null"}}}},
+        {"root is not a reference", archive({"$null"}, Value(Dictionary{}))},
+        {"class reference past the table", archive({"$null", Dictionary{{"$class", uid(9)}}})},
+        {"class reference to a string", archive({"$null", Dictionary{{"$class", uid(1)}}})},
+        {"class record without a name",
+         archive({"$null", Dictionary{{"$class", uid(2)}}, Dictionary{{"$classes", Array{}}}})},
+        {"unknown class", archive({"$null", Dictionary{{"$class", uid(2)}}, classRecord("Nobody")})},
+        {"string key holds a number", archive({"$null", Dictionary{{"$class", uid(2)}, {"name", 5}}, leafClass})},
+        {"string key names an object", archive({"$null", Dictionary{{"$class", uid(2)}, {"name", uid(1)}}, leafClass})},
+        {"array elements are not references",
+         archive({"$null", Dictionary{{"$class", uid(2)}, {"objects", Array{1}}}, arrayClass})},
+        {"array without elements", archive({"$null", Dictionary{{"$class", uid(2)}}, arrayClass})},
+        {"element past the table",
+         archive({"$null", Dictionary{{"$class", uid(2)}, {"objects", Array{uid(3)}}}, arrayClass})},
+        {"more keys than values",
+         archive({"$null", Dictionary{{"$class", uid(2)}, {"keys", Array{uid(3), uid(3)}}, {"objects", Array{uid(3)}}},
+                  dictionaryClass, "k"})},
+        {"key is not a string",
+         archive({"$null", Dictionary{{"$class", uid(2)}, {"keys", Array{uid(1)}}, {"objects", Array{uid(3)}}},
+                  dictionaryClass, "v"})},
+        {"repeated key",
+         archive({"$null",
+                  Dictionary{{"$class", uid(2)}, {"keys", Array{uid(3), uid(3)}}, {"objects", Array{uid(3), uid(3)}}},
+                  dictionaryClass, "k"})},
+        {"array holds itself",
+         archive({"$null", Dictionary{{"$class", uid(2)}, {"objects", Array{uid(1)}}}, arrayClass})},
+        {"expansion", archive(bomb, uid(2))},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(KeyedUnarchiver::unarchivedValue(binary(c.archive), {"Leaf"})) << c.what;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what;
+    }
+}
+
+TEST_F(KeyedArchiveTest, ObjectsThatReferToThemselvesAreRefused) {
+    // A branch whose "next" is the branch itself; the archiver never writes this, so it is made by hand.
+    const Data cycle =
+        binary(archive({"$null", Dictionary{{"$class", uid(2)}, {"next", uid(1)}}, classRecord("Branch")}));
+    EXPECT_EQ(loggedLines([&] { EXPECT_FALSE(KeyedUnarchiver::unarchivedValue(cycle, {"Branch"})); }), 1);
+
+    // Honest nesting past the limit is refused on both sides.
+    auto deepest = std::make_shared<Branch>();
+    for (int i = 0; i < KeyedArchiver::maximumDepth + 1; ++i) {
+        auto parent = std::make_shared<Branch>();
+        parent->next = deepest;
+        deepest = parent;
+    }
+    EXPECT_EQ(loggedLines([&] { EXPECT_FALSE(KeyedArchiver::archivedDataWithRootObject(deepest)); }), 1);
+    Value list = Array{};
+    for (int i = 0; i < KeyedArchiver::maximumDepth + 1; ++i) list = Array{list};
+    EXPECT_EQ(loggedLines([&] { EXPECT_FALSE(KeyedArchiver::archivedDataWithRootObject(list)); }), 1);
+}
+
+TEST_F(KeyedArchiveTest, DamagedArchivesNeverCrash) {
+    const std::optional<Data> bytes = KeyedArchiver::archivedDataWithRootObject(sampleBranch());
+    ASSERT_TRUE(bytes);
+    testing::internal::CaptureStderr();
+    for (std::size_t i = 0; i < bytes->size(); ++i) {
+        for (std::uint8_t b : {std::uint8_t{0x00}, std::uint8_t{0x01}, std::uint8_t{0x7f}, std::uint8_t{0xff}}) {
+            Data damaged = *bytes;
+            damaged[i] = b;
+            (void)KeyedUnarchiver::unarchivedValue(damaged, {"Branch", "Leaf"});
+        }
+    }
+    testing::internal::GetCapturedStderr();
+}
