@@ -304,27 +304,24 @@ void VistalViewController::showLoadingAnimation(bool animated) {
         root->addSubview(_loadingView);
     }
     root->bringSubviewToFront(_loadingView.get());
-    if (animated) {
-        std::weak_ptr<ui::View> overlay = _loadingView;
-        ui::View::animate(kLoadingFadeDuration, [overlay] {
-            if (auto v = overlay.lock()) v->setAlpha(1.0f);
-        });
-    } else {
-        _loadingView->setAlpha(1.0f);
-    }
+    fadeLoadingView(1.0f, animated);
 }
 
 void VistalViewController::hideLoadingAnimation(bool animated) {
     // Without an overlay there is nothing to fade; it is made only by a show.
     if (!_loadingView) return;
-    if (animated) {
-        std::weak_ptr<ui::View> overlay = _loadingView;
-        ui::View::animate(kLoadingFadeDuration, [overlay] {
-            if (auto v = overlay.lock()) v->setAlpha(0.0f);
-        });
-    } else {
-        _loadingView->setAlpha(0.0f);
+    fadeLoadingView(0.0f, animated);
+}
+
+void VistalViewController::fadeLoadingView(float alpha, bool animated) {
+    if (!animated) {
+        _loadingView->setAlpha(alpha);
+        return;
     }
+    std::weak_ptr<ui::View> overlay = _loadingView;
+    ui::View::animate(kLoadingFadeDuration, [overlay, alpha] {
+        if (auto v = overlay.lock()) v->setAlpha(alpha);
+    });
 }
 
 float VistalViewController::displayScale() const { return MainObject::displayScale(); }

@@ -94,6 +94,8 @@ protected:
     float _initScale = 1.0f;
 
 private:
+    void fadeLoadingView(float alpha, bool animated);
+
     MainObject& _mainObject;
     std::shared_ptr<ZNCanvas> _canvas;
     std::shared_ptr<ui::View> _shapesLayer;
