@@ -14,10 +14,11 @@ struct KeyedArchiver::Tree {
     plist::Node objects{plist_new_array()};
     plist::Node top{plist_new_dict()};
     std::vector<plist_t> stack;
+    std::uint64_t count = 0;
 
     std::uint64_t append(plist_t node) {
         plist_array_append_item(objects.get(), node);
-        return plist_array_get_size(objects.get()) - 1;
+        return count++;
     }
 };
 

@@ -1,6 +1,7 @@
 #include "platform/foundation/KeyedUnarchiver.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -62,10 +63,29 @@ std::vector<std::string> archive::classHierarchy(const std::string& name) {
 // then the object whose factory is running.
 struct KeyedUnarchiver::Tree {
     plist::Node root;
-    plist_t objects = nullptr;
-    std::uint32_t count = 0;
+    // The entries of "$objects" by index: libplist walks its arrays from the front to find an item.
+    std::vector<plist_t> objects;
     std::vector<plist_t> stack;
 };
+
+namespace {
+
+// The items of a libplist array in order, taken in one walk.
+std::vector<plist_t> itemsOf(plist_t array) {
+    std::vector<plist_t> items;
+    items.reserve(plist_array_get_size(array));
+    plist_array_iter it = nullptr;
+    plist_array_new_iter(array, &it);
+    for (plist_t item = nullptr;;) {
+        plist_array_next_item(array, it, &item);
+        if (item == nullptr) break;
+        items.push_back(item);
+    }
+    std::free(it);
+    return items;
+}
+
+}  // namespace
 
 void KeyedUnarchiver::registerClass(std::string name, std::vector<std::string> superclasses, Factory factory) {
     Registry::shared().add(std::move(name), Registration{std::move(superclasses), std::move(factory)});
@@ -93,8 +113,7 @@ std::unique_ptr<KeyedUnarchiver> KeyedUnarchiver::create(std::span<const std::ui
         return refuse("its object table is missing or does not start with \"$null\"");
     }
     auto tree = std::make_unique<Tree>();
-    tree->objects = objects;
-    tree->count = plist_array_get_size(objects);
+    tree->objects = itemsOf(objects);
     tree->stack.push_back(top);
     tree->root = std::move(root);
     // References let a small archive name the same array or string many times over. What decoding may
@@ -143,11 +162,11 @@ void* KeyedUnarchiver::keyed(std::string_view key) const {
 bool KeyedUnarchiver::containsValueForKey(std::string_view key) const { return keyed(key) != nullptr; }
 
 void* KeyedUnarchiver::entry(std::uint64_t uid) {
-    if (uid >= _tree->count) {
+    if (uid >= _tree->objects.size()) {
         fail("a reference points past the end of the object table");
         return nullptr;
     }
-    return plist_array_get_item(_tree->objects, static_cast<std::uint32_t>(uid));
+    return _tree->objects[static_cast<std::size_t>(uid)];
 }
 
 std::optional<std::uint64_t> KeyedUnarchiver::uidUnder(std::string_view key, const char* what) {
@@ -384,48 +403,44 @@ Value KeyedUnarchiver::containerAt(void* node, const std::string& className, All
         return Value(Date{seconds});
     }
     // Elements are references; anything else in their place is a lie about the structure.
-    auto elementsUnder = [&](const char* key) -> plist_t {
+    auto referencesUnder = [&](const char* key) -> std::optional<std::vector<std::uint64_t>> {
         plist_t list = plist_dict_get_item(node, key);
         if (list == nullptr || plist_get_node_type(list) != PLIST_ARRAY) {
             fail("a container has no list of " + std::string(key));
-            return nullptr;
+            return std::nullopt;
         }
-        const std::uint32_t n = plist_array_get_size(list);
-        for (std::uint32_t i = 0; i < n; ++i) {
-            if (plist_get_node_type(plist_array_get_item(list, i)) != PLIST_UID) {
+        std::vector<std::uint64_t> uids;
+        for (plist_t item : itemsOf(list)) {
+            if (plist_get_node_type(item) != PLIST_UID) {
                 fail("a container holds something other than references");
-                return nullptr;
+                return std::nullopt;
             }
+            plist_get_uid_val(item, &uids.emplace_back());
         }
-        return spend(n) ? list : nullptr;
+        if (!spend(uids.size())) return std::nullopt;
+        return uids;
     };
-    auto uidAt = [](plist_t list, std::uint32_t i) {
-        std::uint64_t uid = 0;
-        plist_get_uid_val(plist_array_get_item(list, i), &uid);
-        return uid;
-    };
-    plist_t elements = elementsUnder(archive::elementsKey);
-    if (elements == nullptr) return Value();
-    const std::uint32_t n = plist_array_get_size(elements);
+    const std::optional<std::vector<std::uint64_t>> elements = referencesUnder(archive::elementsKey);
+    if (!elements) return Value();
     ++_depth;
     Value result;
     if (className == archive::arrayClass) {
         Array array;
-        array.reserve(n);
-        for (std::uint32_t i = 0; i < n && !_failed; ++i) array.push_back(valueAt(uidAt(elements, i), allowed));
+        array.reserve(elements->size());
+        for (std::size_t i = 0; i < elements->size() && !_failed; ++i) array.push_back(valueAt((*elements)[i], allowed));
         result = std::move(array);
     } else {
-        plist_t keys = elementsUnder(archive::keysKey);
-        if (keys != nullptr && plist_array_get_size(keys) != n) fail("a dictionary has more keys than values or fewer");
+        const std::optional<std::vector<std::uint64_t>> keys = referencesUnder(archive::keysKey);
+        if (keys && keys->size() != elements->size()) fail("a dictionary has more keys than values or fewer");
         Dictionary dictionary;
-        for (std::uint32_t i = 0; keys != nullptr && i < n && !_failed; ++i) {
-            const std::uint64_t keyUid = uidAt(keys, i);
+        for (std::size_t i = 0; keys && i < elements->size() && !_failed; ++i) {
+            const std::uint64_t keyUid = (*keys)[i];
             std::optional<std::string> key = keyUid == 0 ? std::nullopt : stringAt(keyUid);
             if (!key) {
                 fail("a dictionary key is not a string");
                 break;
             }
-            Value value = valueAt(uidAt(elements, i), allowed);
+            Value value = valueAt((*elements)[i], allowed);
             if (!dictionary.emplace(std::move(*key), std::move(value)).second) fail("a dictionary repeats a key");
         }
         result = std::move(dictionary);
