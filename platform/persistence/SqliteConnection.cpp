@@ -1,0 +1,72 @@
+#include "platform/persistence/SqliteConnection.h"
+
+#include <sqlite3.h>
+
+namespace store {
+
+std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::string& path, bool create, std::string* error) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW;
+    if (create) flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    const int result = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (result != SQLITE_OK) {
+        if (error) *error = "Could not open the store at " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(result));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    std::unique_ptr<SqliteConnection> connection(new SqliteConnection(db));
+    sqlite3_extended_result_codes(db, 1);
+    if (sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK ||
+        !connection->execute("PRAGMA trusted_schema = OFF", error)) {
+        if (error && error->empty()) *error = "Could not make the store at " + path + " safe to open";
+        return nullptr;
+    }
+    return connection;
+}
+
+SqliteConnection::~SqliteConnection() { sqlite3_close(_db); }
+
+bool SqliteConnection::useRollbackJournal(std::string* error) {
+    SqliteStatement statement = prepare("PRAGMA journal_mode = DELETE", error);
+    if (!statement.isValid()) return false;
+    if (statement.step() != SQLITE_ROW || statement.columnText(0) != "delete") {
+        if (error) *error = "Could not switch the store to the rollback journal: " + lastError();
+        return false;
+    }
+    return true;
+}
+
+SqliteStatement SqliteConnection::prepare(std::string_view sql, std::string* error) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(_db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        if (error) *error = lastError();
+        sqlite3_finalize(statement);
+        return {};
+    }
+    return SqliteStatement(_db, statement);
+}
+
+bool SqliteConnection::execute(const char* sql, std::string* error) {
+    if (sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (error) *error = lastError();
+        return false;
+    }
+    return true;
+}
+
+void SqliteConnection::rollback() {
+    if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+std::string SqliteConnection::lastError() const { return sqlite3_errmsg(_db); }
+
+std::string SqliteConnection::quoted(std::string_view identifier) {
+    std::string result = "\"";
+    for (char c : identifier) {
+        result += c;
+        if (c == '"') result += '"';
+    }
+    return result + "\"";
+}
+
+}  // namespace store

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/persistence/SqliteStatement.h"
+
+struct sqlite3;
+
+namespace store {
+
+// One open SQLite database file, configured the same way for every store: defensive mode and untrusted schema
+// (so that nothing in a file from elsewhere can run functions with side effects or corrupt the file through
+// SQL), the rollback journal rather than a write-ahead log (a package is copied and exported whole and must not
+// depend on side files), and no following of a symbolic link in place of the file. Used inside the persistence
+// library only.
+class SqliteConnection {
+public:
+    // Opens an existing file, or creates it when `create` is set. On failure nothing, with the error.
+    static std::unique_ptr<SqliteConnection> open(const std::string& path, bool create, std::string* error);
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    // Switches to the rollback journal; this writes to the file when it used a write-ahead log before.
+    bool useRollbackJournal(std::string* error);
+
+    // Prepares a statement whose text the program wrote; names in it are identifiers of the model, quoted.
+    SqliteStatement prepare(std::string_view sql, std::string* error);
+    // Runs statements that take no parameters.
+    bool execute(const char* sql, std::string* error);
+
+    bool begin(std::string* error) { return execute("BEGIN IMMEDIATE", error); }
+    bool commit(std::string* error) { return execute("COMMIT", error); }
+    void rollback();
+
+    std::string lastError() const;
+    sqlite3* handle() const { return _db; }
+
+    // An identifier of the model in double quotes.
+    static std::string quoted(std::string_view identifier);
+
+private:
+    explicit SqliteConnection(sqlite3* db) : _db(db) {}
+    sqlite3* _db;
+};
+
+}  // namespace store

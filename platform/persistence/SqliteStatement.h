@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace store {
+
+// One prepared statement. Values only ever reach SQL through bind(); the text of a statement is fixed by the
+// program. Used inside the persistence library only.
+class SqliteStatement {
+public:
+    SqliteStatement() = default;
+    SqliteStatement(sqlite3* db, sqlite3_stmt* statement) : _db(db), _statement(statement) {}
+    SqliteStatement(SqliteStatement&& other) noexcept;
+    SqliteStatement& operator=(SqliteStatement&& other) noexcept;
+    ~SqliteStatement();
+
+    bool isValid() const { return _statement != nullptr; }
+
+    // Parameters count from 1.
+    bool bindNull(int index);
+    bool bindInteger(int index, std::int64_t value);
+    bool bindReal(int index, double value);
+    bool bindText(int index, std::string_view text);
+    bool bindBlob(int index, const base::Data& data);
+
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int step();
+    // Runs a statement that returns no rows; true when it completed.
+    bool run();
+    void reset();
+
+    enum class ColumnType { Integer, Real, Text, Blob, Null };
+    ColumnType columnType(int column) const;
+    std::int64_t columnInteger(int column) const;
+    double columnReal(int column) const;
+    std::string columnText(int column) const;
+    base::Data columnBlob(int column) const;
+    bool columnIsNull(int column) const { return columnType(column) == ColumnType::Null; }
+
+private:
+    sqlite3* _db = nullptr;
+    sqlite3_stmt* _statement = nullptr;
+};
+
+}  // namespace store

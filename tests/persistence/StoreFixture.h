@@ -1,0 +1,104 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "platform/persistence/ManagedObject.h"
+#include "platform/persistence/ManagedObjectContext.h"
+#include "platform/persistence/ManagedObjectModel.h"
+#include "platform/persistence/PersistentStoreCoordinator.h"
+
+namespace storetest {
+
+// An item that counts its wake-ups and notes what it could see then.
+class Item : public store::ManagedObject {
+public:
+    void awakeFromFetch() override {
+        ++awakenings;
+        groupAtAwake = relatedObject("containingGroup") != nullptr;
+    }
+    int awakenings = 0;
+    bool groupAtAwake = false;
+};
+
+// A model shaped like the document's: an item tree with kinds below it and the group relationship, and a
+// properties record of its own. `withLabel` adds an attribute, as a newer model version would.
+inline std::shared_ptr<const store::ManagedObjectModel> makeModel(bool withLabel = true) {
+    using store::AttributeType;
+    auto model = std::make_shared<store::ManagedObjectModel>(withLabel ? "2" : "1");
+    auto item = [] { return std::make_shared<Item>(); };
+    auto& shape = model->addEntity("Shape").setFactory(item);
+    shape.addAttribute("ID", AttributeType::UInt32)
+        .addAttribute("shapeType", AttributeType::UInt32)
+        .addAttribute("textAlignment", AttributeType::Int32)
+        .addAttribute("scale", AttributeType::Float)
+        .addAttribute("closed", AttributeType::Bool)
+        .addAttribute("positionAsString", AttributeType::String)
+        .addAttribute("pointsData", AttributeType::Binary)
+        .addRelationship("containingGroup", "Group", "items", false);
+    if (withLabel) shape.addAttribute("innerText", AttributeType::String);
+    model->addEntity("Ellipse", "Shape").setFactory(item).addAttribute("a", AttributeType::Float);
+    model->addEntity("Group", "Shape").setFactory(item).addRelationship("items", "Shape", "containingGroup", true);
+    model->addEntity("Properties").addAttribute("canvasScale", AttributeType::Float);
+    model->addFetchRequestTemplate(
+        "NotWithShapeType",
+        {"Shape",
+         store::Predicate::compareWithVariable("shapeType", store::Predicate::Operator::NotEqual, "shapeType"),
+         {},
+         true});
+    std::string error;
+    EXPECT_TRUE(model->finish(&error)) << error;
+    return model;
+}
+
+inline std::string fileContents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A temporary folder for store files, and contexts opened over the store in it.
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "skemo-store-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        _folder = pattern;
+        path = _folder + "/data.smd";
+    }
+    void TearDown() override { std::filesystem::remove_all(_folder); }
+
+    // A fresh context over the store at `path` with the given model; null (and the error) when it cannot be added.
+    std::shared_ptr<store::ManagedObjectContext> open(std::shared_ptr<const store::ManagedObjectModel> model = nullptr,
+                                                      store::StoreOptions options = {}, std::string* error = nullptr) {
+        auto coordinator = std::make_shared<store::PersistentStoreCoordinator>(model ? model : makeModel());
+        std::string message;
+        if (!coordinator->addPersistentStore(path, options, &message)) {
+            if (error) *error = message;
+            return nullptr;
+        }
+        auto context = std::make_shared<store::ManagedObjectContext>();
+        context->setPersistentStoreCoordinator(coordinator);
+        return context;
+    }
+
+    static std::vector<std::shared_ptr<store::ManagedObject>> fetch(store::ManagedObjectContext& context,
+                                                                    const std::string& entity,
+                                                                    std::vector<store::SortDescriptor> sort = {}) {
+        store::FetchRequest request{entity, std::nullopt, std::move(sort), true};
+        std::string error;
+        auto result = context.executeFetchRequest(request, &error);
+        EXPECT_TRUE(result) << error;
+        return result.value_or(std::vector<std::shared_ptr<store::ManagedObject>>{});
+    }
+
+    std::string _folder;
+    std::string path;
+};
+
+}  // namespace storetest
