@@ -114,7 +114,8 @@ void TextBox::draw(gfx::Context& ctx, const geom::Rect& rect) const {
     }
     need.height = std::min(need.height, rect.height());
     // Centred vertically, the width of the rectangle so that the alignment works within it.
-    const geom::Rect box{rect.minX(), rect.midY() - need.height / 2.0f, rect.width(), std::ceil(need.height) + 1.0f};
+    const float top = centeredVertically ? rect.midY() - need.height / 2.0f : rect.minY();
+    const geom::Rect box{rect.minX(), top, rect.width(), std::ceil(need.height) + 1.0f};
     const text::TextFrame frame = setter.createFrame(
         paragraph.wordWrap ? box : geom::Rect{box.minX(), box.minY(), std::max(box.width(), need.width + 1), box.height()});
     ctx.save();

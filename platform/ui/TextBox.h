@@ -29,10 +29,12 @@ struct TextBox {
     std::optional<float> minimumFontSize;
     gfx::Color shadowColor;
     geom::Size shadowOffset{0.0f, -1.0f};
+    // Labels centre their text vertically; text views start it at the top.
+    bool centeredVertically = true;
 
     // The size the text needs within a width (0: unlimited).
     geom::Size sizeThatFits(float width) const;
-    // Draws the text centred vertically in the rectangle.
+    // Draws the text in the rectangle.
     void draw(gfx::Context& context, const geom::Rect& rect) const;
 
     // The default font when none is set: "Helvetica" at 17 points.

@@ -155,3 +155,54 @@ TEST(ApplicationTest, IgnoringInteractionBlocksTouchesUntilEveryBeginIsEnded) {
 }
 
 }  // namespace
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/TextViewDelegate.h"
+
+namespace {
+
+TEST(KeyboardTest, ATextViewTakingTheFocusBringsTheKeyboardWithItsNotifications) {
+    HeadlessDriver driver;
+    auto textView = ui::TextView::create({100, 100, 200, 50});
+    driver.window()->addSubview(textView);
+    struct Editing : ui::TextViewDelegate {
+        std::vector<std::string> calls;
+        void textViewDidBeginEditing(ui::TextView&) override { calls.push_back("begin"); }
+        void textViewDidChange(ui::TextView& v) override { calls.push_back("change " + v.text()); }
+        void textViewDidEndEditing(ui::TextView&) override { calls.push_back("end"); }
+    } editing;
+    textView->setDelegate(&editing);
+
+    std::vector<std::pair<std::string, Rect>> seen;
+    auto& center = base::NotificationCenter::defaultCenter();
+    for (const char* name : {ui::kKeyboardWillShowNotification, ui::kKeyboardDidShowNotification,
+                             ui::kKeyboardWillHideNotification, ui::kKeyboardDidHideNotification}) {
+        center.addObserver(&seen, name, [&seen](const base::Notification& n) {
+            seen.emplace_back(n.name, ui::Keyboard::frameFromUserInfo(n.userInfo, ui::kKeyboardFrameEndUserInfoKey));
+        });
+    }
+
+    driver.tap({150, 120});  // a tap on the text view starts editing
+    EXPECT_TRUE(textView->isFirstResponder());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, ui::kKeyboardWillShowNotification);
+    EXPECT_EQ(seen[0].second, (Rect{0, 1024 - ui::Keyboard::kPortraitHeight, 768, ui::Keyboard::kPortraitHeight}));
+    driver.advance(ui::Keyboard::kAnimationDuration);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].first, ui::kKeyboardDidShowNotification);
+
+    driver.type("Hé");
+    driver.backspace();
+    EXPECT_EQ(textView->text(), "H");
+    textView->resignFirstResponder();
+    driver.advance(ui::Keyboard::kAnimationDuration);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[2].first, ui::kKeyboardWillHideNotification);
+    EXPECT_EQ(seen[2].second.minY(), 1024);
+    EXPECT_EQ(editing.calls, (std::vector<std::string>{"begin", "change Hé", "change H", "end"}));
+    center.removeObserver(&seen);
+}
+
+}  // namespace
