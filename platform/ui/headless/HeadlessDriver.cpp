@@ -5,7 +5,12 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/MenuController.h"
+#include "platform/ui/PopoverController.h"
 
 namespace ui {
 
@@ -26,6 +31,7 @@ HeadlessDriver::HeadlessDriver(const Options& options) {
 
 HeadlessDriver::~HeadlessDriver() {
     Layer::setDisplayObserver({});
+    MenuController::shared().setMenuVisible(false);
     // What is still queued belongs to this run; it must not run against the next test's objects.
     base::RunLoop::main().runUntilIdle();
     _window.reset();
@@ -176,6 +182,44 @@ void HeadlessDriver::backspace() {
     _app->runLoop().post([this] { _app->deleteBackward(); });
     pump();
 }
+
+void HeadlessDriver::tapView(const View& view) {
+    const geom::Rect b = view.bounds();
+    tap(view.convertPointToView({b.midX(), b.midY()}, nullptr));
+}
+
+AlertView* HeadlessDriver::visibleAlert() const { return AlertView::visibleAlert(); }
+
+bool HeadlessDriver::pressAlertButton(int index) {
+    AlertView* alert = visibleAlert();
+    Button* button = alert ? alert->buttonAtIndex(index) : nullptr;
+    if (!button) return false;
+    tapView(*button);
+    return true;
+}
+
+ActionSheet* HeadlessDriver::visibleActionSheet() const { return ActionSheet::visibleActionSheet(); }
+
+bool HeadlessDriver::pressActionSheetButton(int index) {
+    ActionSheet* sheet = visibleActionSheet();
+    Button* button = sheet ? sheet->buttonAtIndex(index) : nullptr;
+    if (!button || !button->window()) return false;
+    tapView(*button);
+    return true;
+}
+
+std::vector<PopoverController*> HeadlessDriver::visiblePopovers() const { return PopoverController::visiblePopovers(); }
+
+MenuController& HeadlessDriver::editMenu() const { return MenuController::shared(); }
+
+bool HeadlessDriver::pressEditMenuItem(std::size_t index) {
+    Button* button = editMenu().buttonForItem(index);
+    if (!button) return false;
+    tapView(*button);
+    return true;
+}
+
+std::vector<std::string> HeadlessDriver::animationsOf(const Layer& layer) const { return layer.animationKeys(); }
 
 View* HeadlessDriver::viewWithTag(int tag) {
     for (auto& w : _app->windows()) {

@@ -18,7 +18,11 @@ class Image;
 
 namespace ui {
 
+class ActionSheet;
+class AlertView;
 class Layer;
+class MenuController;
+class PopoverController;
 
 // Runs the toolkit without a display, for tests: a screen of a chosen size and scale, the main run loop on a
 // virtual clock, and input injected as finger reports or as whole gestures. Every injected event is one turn of
@@ -72,6 +76,20 @@ public:
     // Keyboard: text typed into the first responder, and the delete key.
     void type(std::string_view text);
     void backspace();
+
+    // Taps the middle of a view, wherever it is on screen.
+    void tapView(const View& view);
+
+    // Presentations on screen, and pressing their buttons as a finger would.
+    AlertView* visibleAlert() const;
+    bool pressAlertButton(int index);
+    ActionSheet* visibleActionSheet() const;
+    bool pressActionSheetButton(int index);
+    std::vector<PopoverController*> visiblePopovers() const;
+    MenuController& editMenu() const;
+    bool pressEditMenuItem(std::size_t index);
+    // The keys of the animations a layer runs now.
+    std::vector<std::string> animationsOf(const Layer& layer) const;
 
     // Introspection.
     template <typename T>
