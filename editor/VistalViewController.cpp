@@ -252,9 +252,13 @@ void VistalViewController::updateFrameBuffer() {
     const geom::Rect canvasInStage = shapesRoot.convertRectToLayer(_shapesCAContainer->frame(), &stageRoot);
     const geom::Rect visibleCanvas = canvasInStage.intersection(visible).integral();
 
-    // Shown through the container's zoom, the snapshot lands point for point on the visible area.
+    // Shown through the container's zoom, the snapshot lands point for point on the visible area: the picture
+    // layer is as large as the visible area, unzoomed by 1 / scale about its centre, and its transformed frame is
+    // the visible area in the container's coordinates. (Our layers' setFrame ignores the transform, so bounds and
+    // position are set directly.)
     _bufferCALayer->setTransform(geom::AffineTransform::makeScale(1.0f / _scale, 1.0f / _scale));
-    _bufferCALayer->setFrame(shapesRoot.convertRectToLayer(visible, _bufferContainer.get()));
+    _bufferCALayer->setBounds({{0.0f, 0.0f}, visible.size});
+    _bufferCALayer->setPosition(centerOf(shapesRoot.convertRectToLayer(visible, _bufferContainer.get())));
 
     auto bitmap = gfx::BitmapContext::create(static_cast<int>(visible.width()), static_cast<int>(visible.height()),
                                              gfx::BitmapFormat::RGB);

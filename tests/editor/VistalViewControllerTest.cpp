@@ -243,3 +243,33 @@ TEST_F(StageTest, TheLoadingOverlayIsMadeOnceAndKeptForTheNextUse) {
     EXPECT_FLOAT_EQ(overlay->alpha(), 0.0f);
     EXPECT_EQ(overlay->superview(), root);
 }
+
+TEST(StageRenderingTest, TheFrameBufferShowsTheCanvasPointForPoint) {
+    MainObject state{nullptr};
+    ui::HeadlessDriver driver;
+    state.setCanvasSize({800.0f, 800.0f});
+    state.setCanvasBackground(ZNBackground::backgroundWithColor(gfx::Color::rgb(0.5f, 0.5f, 0.5f)));
+    auto stage = std::make_shared<Stage>(state);
+    driver.window()->setRootViewController(stage);
+    stage->setScale(0.75f);
+    stage->positionStage();
+    stage->shapesCAContainer()->setBackgroundColor(gfx::Color::white());
+    stage->bufferContainer()->setBackgroundColor(gfx::Color::white());
+    // An "item" drawn on the item layer, in its coordinates (the visible area).
+    auto item = skemo::ZNLayer::layer();
+    item->setFrame({300.0f, 400.0f, 60.0f, 30.0f});
+    item->setBackgroundColor(gfx::Color::rgb(0, 0, 1));
+    stage->shapesCALayer()->addSublayer(item);
+    driver.pump();
+    auto before = driver.renderWindow();
+
+    stage->updateFrameBuffer();
+    stage->toggleFrameBufferOn(true);
+    driver.pump();
+    auto during = driver.renderWindow();
+    for (geom::Point p : {geom::Point{310, 410}, geom::Point{355, 425}, geom::Point{200, 200}, geom::Point{650, 650},
+                          geom::Point{50, 50}}) {
+        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+        EXPECT_EQ(during->pixel(x, y), before->pixel(x, y)) << x << ", " << y;
+    }
+}
