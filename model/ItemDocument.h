@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/foundation/UndoManager.h"
+
+namespace skemo {
+
+class ZNShapeModelObject;
+
+// The document as its items see it: the store they are inserted into, the undo manager that records their
+// changes and the commit that some kinds ask for after a copy. The open document implements it; items find it
+// through current(), which the document sets when it becomes the open one.
+class ItemDocument {
+public:
+    virtual ~ItemDocument() = default;
+
+    // The undo manager every change of the document's items registers with.
+    virtual std::shared_ptr<base::UndoManager> undoManager() const = 0;
+    // Takes a new item into the document's store, as an object of the entity named after its class.
+    virtual void insertItem(const std::shared_ptr<ZNShapeModelObject>& item) = 0;
+    // Marks the items deleted and registers the undo that brings them back. Undoing an item's creation ends here.
+    virtual void deleteItems(const std::vector<std::shared_ptr<ZNShapeModelObject>>& items) = 0;
+    // Whether copies of items should save the document at once.
+    virtual bool autoCommit() const = 0;
+    // Saves the store; false when that failed.
+    virtual bool commit() = 0;
+
+    // The open document, or null when none is open. Items are only ever made inside it.
+    static std::shared_ptr<ItemDocument> current();
+    static void setCurrent(std::shared_ptr<ItemDocument> document);
+};
+
+}  // namespace skemo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "model/ZNShapeModelObject.h"
+
+namespace skemo {
+
+// A circle of the older document formats. A circle looks the same at every angle, so it never turns.
+class ZNShapeCircleModel : public ZNShapeModelObject {
+public:
+    std::string className() const override { return "ZNShapeCircleModel"; }
+
+    static std::shared_ptr<ZNShapeCircleModel> createWithObject(const base::KeyValueSource& source) {
+        return newCopy<ZNShapeCircleModel>(source);
+    }
+
+    float radius() const { return _radius; }
+
+    void calculatePath() override;
+    void awakeFromFetch() override;
+    void setRotation(float rotation) override;
+    base::Dictionary dictionaryRepresentation() const override;
+    base::Value valueForKey(std::string_view key) const override;
+    std::vector<std::string_view> storedAttributeNames() const override;
+    base::Value storedValue(std::string_view name) const override;
+    void setStoredValue(const base::Value& value, std::string_view name) override;
+
+protected:
+    void initWithObject(const base::KeyValueSource& source) override;
+
+private:
+    float _radius = 0.0f;
+};
+
+}  // namespace skemo

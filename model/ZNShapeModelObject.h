@@ -1,0 +1,312 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/ZNFontDialogItemDelegate.h"
+#include "model/ZNMutablePath.h"
+#include "model/ZNPaletteDialogItemDelegate.h"
+#include "model/ZNPencilDialogItemDelegate.h"
+#include "platform/foundation/KeyValueCoding.h"
+#include "platform/foundation/Observable.h"
+#include "platform/foundation/UndoManager.h"
+#include "platform/geometry/Point.h"
+#include "platform/geometry/Rect.h"
+#include "platform/geometry/Size.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Path.h"
+#include "recognition/core/ZNPointsArray.h"
+
+namespace skemo {
+
+class ItemDocument;
+class MainObject;
+class ZNItemConnection;
+class ZNShapeGroup;
+class ZNStyle;
+
+// Posted with the item as its object when a hidden item becomes visible again.
+inline constexpr const char* ItemHiddenStateChangeNotification = "ItemHiddenStateChangeNotification";
+
+// The diagram item: the base of every item kind. Items live in the open document (ItemDocument::current()); they
+// are made there with their creation undo registered, or built by the store and rebuilt by awakeFromFetch().
+//
+// The stored attributes carry the names under which the store keeps them (storedValue / setStoredValue); what
+// is derived from them (canvas outline, frames, colours as objects) is rebuilt, never stored. Every setter
+// announces its key to change observers, ignores locked items where the rules say so and registers its inverse
+// with the document's undo manager; a gesture started with startManipulation() makes one undo step of many
+// changes.
+class ZNShapeModelObject : public base::Observable,
+                           public base::KeyValueWriter,
+                           public ZNPencilDialogItemDelegate,
+                           public ZNPaletteDialogItemDelegate,
+                           public ZNFontDialogItemDelegate {
+public:
+    // A bare object with no document, as the store makes one before it fills the stored attributes and calls
+    // awakeFromFetch(). Everything else makes items through the create operations.
+    ZNShapeModelObject();
+    ~ZNShapeModelObject() override;
+
+    std::string className() const override { return "ZNShapeModelObject"; }
+
+    // ---- Creation
+    // A new item of this class in the open document, with the drawing defaults of the application state and the
+    // undo that deletes it again. Null when no document is open.
+    static std::shared_ptr<ZNShapeModelObject> createWithPoints(const ZNPointsArray* points);
+    // A new item of this class copied from any key-value source (another item, the recognition object or a
+    // dictionary). Null when no document is open.
+    static std::shared_ptr<ZNShapeModelObject> createWithObject(const base::KeyValueSource& source);
+    // A new item of the same class made from this one.
+    std::shared_ptr<ZNShapeModelObject> copy() const;
+
+    // A bare object of one of the item classes, by class name; null for any other name. Archives and stores
+    // make their objects through it, so a foreign class name never becomes an object.
+    static std::shared_ptr<ZNShapeModelObject> makeObjectOfClass(std::string_view className);
+    static bool isItemClass(std::string_view className);
+
+    // ---- Forms
+    virtual base::Dictionary dictionaryRepresentation() const;
+    // Applies a dictionary form back without registering undo.
+    virtual void applyPropertiesFromDictionary(const base::Dictionary& dictionary);
+    // Every stored attribute of the item's entity, nil where it has no value: the archived form's "allAttributes".
+    base::Dictionary allAttributes() const;
+    // An item of the archived class made from an "allAttributes" dictionary; null when the class is not one of
+    // the item classes or no document is open.
+    static std::shared_ptr<ZNShapeModelObject> createFromAttributes(std::string_view className,
+                                                                    const base::Dictionary& attributes);
+
+    // ---- Stored attributes, as the store reads and writes them
+    virtual std::vector<std::string_view> storedAttributeNames() const;
+    virtual base::Value storedValue(std::string_view name) const;
+    virtual void setStoredValue(const base::Value& value, std::string_view name);
+
+    // ---- Loading
+    // Rebuilds the run-time state from the stored attributes; each kind chains its own steps.
+    virtual void awakeFromFetch() {}
+    void initFromFetch();
+    void initPathFromFetch();
+    void initPointsFromFetch();
+    void setPoints(const std::optional<ZNPointsArray>& points);
+    // The rebuild of the kinds with an outline: the stored outline or points, the stored forms, then the outline.
+    void awakeWithOutline();
+
+    // ---- Key-value access. Unknown keys read as nil and are ignored when written; nil written to a numeric key
+    // is ignored, except for "dashStyle", which becomes 0.
+    base::Value valueForKey(std::string_view key) const override;
+    void setValueForKey(const base::Value& value, std::string_view key) override;
+
+    // ---- Geometry
+    virtual void calculatePath() {}
+    virtual void transformShape();
+    virtual void transformWithScale(float scale, float rotation);
+    virtual void transformWithScaleXY(float scaleX, float scaleY, float rotation);
+    virtual void calcFrame();
+    virtual void calcTextFrame();
+    virtual bool hitTestForPoint(geom::Point point) const;
+    virtual bool hitTestForRect(const geom::Rect& rect) const;
+
+    // ---- Setters with their undo rules
+    virtual void setPosition(geom::Point position);
+    virtual void setScale(float scale);
+    virtual void setScaleXY(geom::Point scaleXY);
+    virtual void setRotation(float rotation);
+    void setZPosition(float zPosition);
+    virtual void setLocked(bool locked);
+    void setLineWidth(float width) override;
+    void setDashStyle(std::uint32_t dashStyle);
+    void setFontSize(float size) override;
+    void setTextAlignment(std::int32_t alignment) override;
+    void setFontName(std::optional<std::string> name) override;
+    void setInnerText(std::optional<std::string> text);
+    void setFillColor(const gfx::Color& color) override;
+    void setFillAlpha(float alpha);
+    void setStrokeColor(const gfx::Color& color) override;
+    void setTextColor(const gfx::Color& color) override;
+    void setStyle(const std::shared_ptr<ZNStyle>& style);
+    void mergeStyle(const std::shared_ptr<ZNStyle>& style);
+
+    // ---- Gestures
+    void startManipulation(std::string_view key);
+    void stopManipulation(std::string_view key);
+    bool isManipulating(std::string_view key) const { return _manipulated.find(key) != _manipulated.end(); }
+
+    // ---- Flags
+    virtual void setSelected(bool selected);
+    virtual void setDeleted(bool deleted);
+    void setHidden(bool hidden);
+    bool shouldRender() const { return !_deleted && !_hidden; }
+    bool selectable() const { return !_deleted && _selectable; }
+    void setSelectable(bool selectable) { _selectable = selectable; }
+    bool draggable() const { return _draggable; }
+    void setDraggable(bool draggable) { _draggable = draggable; }
+    void setTextHidden(bool hidden);
+    void setSeqn(std::uint32_t seqn);
+    void setID(std::uint32_t ID) { _ID = ID; }
+    void setInitalParams();
+
+    // ---- Connections
+    // Adds the connection unless one between the same two items (either way round) is listed; the listed one
+    // ends up under "connection" in userInfo. False for a null connection, one that is not a connection, or when
+    // one was already listed.
+    bool addConnection(const std::shared_ptr<ZNShapeModelObject>& connection, base::Dictionary* userInfo);
+    void removeConnection(const ZNShapeModelObject* connection);
+    virtual void updateConnections();
+    const std::vector<std::shared_ptr<ZNShapeModelObject>>& connections() const { return _connections; }
+
+    // ---- Readers
+    std::uint32_t ID() const { return _ID; }
+    std::uint32_t seqn() const { return _seqn; }
+    std::uint32_t shapeType() const { return _shapeType; }
+    bool closed() const { return _closed; }
+    geom::Point position() const { return _position; }
+    float scale() const { return _scale; }
+    geom::Point scaleXY() const { return _scaleXY; }
+    float rotation() const { return _rotation; }
+    float zPosition() const { return _zPosition; }
+    // Kinds that gather their width from elsewhere (groups) answer their own.
+    float lineWidth() const override { return _lineWidth; }
+    std::uint32_t dashStyle() const { return _dashStyle; }
+    gfx::Color fillColor() const override { return _fillColor; }
+    gfx::Color strokeColor() const override { return _strokeColor; }
+    gfx::Color textColor() const override { return _textColor; }
+    // The fill opacity: the enabled fill gradient's alpha, else the fill colour's.
+    float fillAlpha() const;
+    const std::optional<std::string>& innerText() const { return _innerText; }
+    std::optional<std::string> fontName() const override { return _fontName; }
+    float fontSize() const override { return _fontSize; }
+    std::int32_t textAlignment() const override { return _textAlignment; }
+    const std::shared_ptr<ZNStyle>& style() const { return _style; }
+    const std::optional<ZNPointsArray>& points() const { return _points; }
+    const std::optional<ZNMutablePath>& mutablePath() const { return _mutablePath; }
+    const std::optional<gfx::Path>& originalPath() const { return _originalPath; }
+    const std::optional<gfx::Path>& path() const { return _path; }
+    const geom::Rect& frame() const { return _frame; }
+    const geom::Rect& textFrame() const { return _textFrame; }
+    geom::Size textSize() const { return _textSize; }
+    float textRotation() const { return _textRotation; }
+    bool textHidden() const { return _textHidden; }
+    bool textRotatesWithShape() const { return _textRotatesWithShape; }
+    bool selected() const { return _selected; }
+    bool locked() const { return _locked; }
+    bool deleted() const { return _deleted; }
+    bool hidden() const { return _hidden; }
+    bool loading() const { return _loading; }
+    gfx::Color backupTextColor() const { return _backupTextColor; }
+    geom::Point initPosition() const { return _initPosition; }
+    float initScale() const { return _initScale; }
+    float initRotation() const { return _initRotation; }
+    const std::optional<std::string>& positionAsString() const { return _positionAsString; }
+    const std::optional<std::string>& fillColorString() const { return _fillColorString; }
+    const std::optional<std::string>& strokeColorString() const { return _strokeColorString; }
+    const std::optional<base::Array>& geometry() const { return _geometry; }
+    std::shared_ptr<ZNShapeGroup> containingGroup() const { return _containingGroup.lock(); }
+    void setContainingGroup(const std::shared_ptr<ZNShapeGroup>& group) { _containingGroup = group; }
+    bool isInGroup() const { return !_containingGroup.expired(); }
+    const std::shared_ptr<base::UndoManager>& currentUndo() const { return _currentUndo; }
+    std::shared_ptr<ItemDocument> document() const { return _document.lock(); }
+
+protected:
+    // Makes a bare object of the class the item's class name names and runs the creation steps on it.
+    template <typename Kind>
+    static std::shared_ptr<Kind> newItem(const ZNPointsArray* points) {
+        auto item = std::make_shared<Kind>();
+        if (!item->initWithPoints(points)) return nullptr;
+        return item;
+    }
+    template <typename Kind>
+    static std::shared_ptr<Kind> newCopy(const base::KeyValueSource& source) {
+        auto item = newItem<Kind>(nullptr);
+        if (item) static_cast<ZNShapeModelObject&>(*item).initWithObject(source);
+        return item;
+    }
+
+    // Inserts the item into the open document and gives it the defaults; false when no document is open.
+    bool initWithPoints(const ZNPointsArray* points);
+    // The copy constructor's reads; kinds chain their own after the base's.
+    virtual void initWithObject(const base::KeyValueSource& source);
+
+    // Registers `call` with the document's undo manager, run on this item if it still exists when undone.
+    void registerUndo(std::function<void(ZNShapeModelObject&)> call);
+    void registerUndoNamed(std::string_view actionName, std::function<void(ZNShapeModelObject&)> call);
+    std::shared_ptr<ZNShapeModelObject> self();
+    // Saves the open document; kinds call it after a copy.
+    void commitDocument(bool always) const;
+    // Whether a gesture runs on any of the keys.
+    bool gestureOn(std::initializer_list<std::string_view> keys) const;
+    // The canvas outline from the local one, uniformly scaled or per axis.
+    void rebuildPath(const geom::AffineTransform& transform);
+    static float wrapRotation(float rotation);
+    // The local outline: the stored outline when the item has one, else the kind's own construction; then the
+    // canvas outline and frame are rebuilt from it. With neither, the item keeps no outline.
+    void useOutline(std::optional<gfx::Path> ownOutline);
+    // Brackets a change with the will-change and did-change announcements of the key.
+    void announce(std::string_view key, const std::function<void()>& change);
+    MainObject& mainObj() const { return *_mainObj; }
+
+    // Stored attributes.
+    std::uint32_t _ID = 0;
+    std::uint32_t _seqn = 0;
+    std::uint32_t _shapeType = 0;
+    bool _closed = false;
+    std::optional<std::string> _positionAsString;
+    float _scale = 1.0f;
+    float _rotation = 0.0f;
+    float _zPosition = 1.0f;
+    float _lineWidth = 0.0f;
+    std::uint32_t _dashStyle = 0;
+    std::optional<std::string> _fillColorString;
+    std::optional<std::string> _strokeColorString;
+    gfx::Color _textColor;
+    std::optional<std::string> _innerText;
+    std::optional<std::string> _fontName;
+    float _fontSize = 0.0f;
+    std::int32_t _textAlignment = 0;
+    std::shared_ptr<ZNStyle> _style;
+    std::optional<base::Array> _geometry;
+    // The point texts that pointsData archives, one per stroke point.
+    std::optional<base::Array> _pointsData;
+    std::weak_ptr<ZNShapeGroup> _containingGroup;
+    bool _locked = false;
+
+    // Run-time fields.
+    geom::Point _position;
+    geom::Point _scaleXY{1.0f, 1.0f};
+    gfx::Color _fillColor;
+    gfx::Color _strokeColor;
+    float _fillAlpha = 1.0f;
+    std::optional<ZNPointsArray> _points;
+    std::optional<ZNMutablePath> _mutablePath;
+    std::optional<gfx::Path> _originalPath;
+    std::optional<gfx::Path> _path;
+    geom::Rect _frame;
+    geom::Rect _textFrame;
+    geom::Size _textSize;
+    float _textRotation = 0.0f;
+    bool _textHidden = false;
+    std::vector<std::shared_ptr<ZNShapeModelObject>> _connections;
+    bool _selected = false;
+    bool _deleted = false;
+    bool _hidden = false;
+    bool _selectable = true;
+    bool _draggable = true;
+    std::map<std::string, base::Value, std::less<>> _manipulated;
+    std::shared_ptr<base::UndoManager> _currentUndo;
+    std::weak_ptr<ItemDocument> _document;
+    MainObject* _mainObj;
+    gfx::Color _backupTextColor;
+    geom::Point _initPosition;
+    float _initScale = 1.0f;
+    float _initRotation = 0.0f;
+    bool _loading = false;
+    bool _textRotatesWithShape = false;
+};
+
+using ZNShapeModelObjectPtr = std::shared_ptr<ZNShapeModelObject>;
+
+}  // namespace skemo

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "model/ZNShapeModelObject.h"
+
+namespace skemo {
+
+// A polygon, rectangle, square or triangle; it keeps the kind code it was given.
+class ZNShapePolygonModel : public ZNShapeModelObject {
+public:
+    std::string className() const override { return "ZNShapePolygonModel"; }
+
+    static std::shared_ptr<ZNShapePolygonModel> createWithPoints(const ZNPointsArray* points) { return newItem<ZNShapePolygonModel>(points); }
+    static std::shared_ptr<ZNShapePolygonModel> createWithObject(const base::KeyValueSource& source) { return newCopy<ZNShapePolygonModel>(source); }
+
+    void calculatePath() override;
+    void awakeFromFetch() override;
+
+protected:
+    void initWithObject(const base::KeyValueSource& source) override;
+};
+
+}  // namespace skemo

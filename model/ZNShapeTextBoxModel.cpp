@@ -1,0 +1,145 @@
+#include "model/ZNShapeTextBoxModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/ColorStrings.h"
+#include "model/ItemValues.h"
+#include "model/LabelMeasure.h"
+#include "model/MainObject.h"
+#include "platform/geometry/AffineTransform.h"
+#include "platform/geometry/GeometryStrings.h"
+#include "recognition/core/ZNGeomShape.h"
+
+namespace skemo {
+
+namespace {
+
+// The room between the label and the box.
+constexpr float kBoxMargin = 5.0f;
+
+}  // namespace
+
+std::shared_ptr<ZNShapeTextBoxModel> ZNShapeTextBoxModel::createWithFrame(const geom::Rect& frame) {
+    auto box = newItem<ZNShapeTextBoxModel>(nullptr);
+    if (!box) return nullptr;
+    const geom::Rect r = frame.standardized();
+    box->setPoints(std::nullopt);
+    box->_rotation = 0.0f;
+    box->_scale = 1.0f;
+    box->setRect(geom::Rect(-r.width() / 2, -r.height() / 2, r.width(), r.height()));
+    box->_closed = true;
+    box->_shapeType = ShapeTypeTextBox;
+    box->_position = {r.midX(), r.midY()};
+    box->_positionAsString = geom::stringFromPoint(box->_position);
+    box->_fillColor = gfx::Color::clear();
+    box->_strokeColor = gfx::Color::clear();
+    box->_fillColorString = stringFromColor(box->_fillColor);
+    box->_strokeColorString = stringFromColor(box->_strokeColor);
+    box->_textColor = box->mainObj().textColor();
+    box->_textAlignment = 1;
+    box->_textRotatesWithShape = true;
+    box->_innerText = std::string();
+    box->calculatePath();
+    box->commitDocument(false);
+    return box;
+}
+
+void ZNShapeTextBoxModel::initWithObject(const base::KeyValueSource& source) {
+    ZNShapeModelObject::initWithObject(source);
+    setPoints(std::nullopt);
+    setRect(rectFromValue(source.valueForKey("rect")).value_or(geom::Rect()));
+    _closed = true;
+    _shapeType = ShapeTypeTextBox;
+    _textRotatesWithShape = true;
+    _textRotation = _rotation;
+    calculatePath();
+    // A text box copy is saved at once, whatever the auto-commit switch says: it is how a pasted label reaches
+    // the store before it is edited in place.
+    commitDocument(true);
+}
+
+void ZNShapeTextBoxModel::setRect(const geom::Rect& rect) {
+    _rect = rect;
+    _rectAsString = geom::stringFromRect(rect);
+}
+
+void ZNShapeTextBoxModel::calculatePath() {
+    // A text box never reads a stored outline: its outline is always its box.
+    gfx::Path box;
+    box.addRect(_rect);
+    _originalPath = std::move(box);
+    transformShape();
+}
+
+void ZNShapeTextBoxModel::awakeFromFetch() {
+    setRect(_rectAsString ? geom::rectFromString(*_rectAsString) : geom::Rect());
+    _textRotatesWithShape = true;
+    _textRotation = _rotation;
+    initFromFetch();
+    calculatePath();
+}
+
+void ZNShapeTextBoxModel::transformWithScale(float scale, float rotation) {
+    // The box follows the label: it is as large as the label needs, and never smaller than its rectangle.
+    float width = _rect.width();
+    float height = _rect.height();
+    if (_innerText && !_innerText->empty() && _fontName) {
+        const geom::Size needed = measureLabel(*_innerText, *_fontName, _fontSize, scale * _rect.width(),
+                                               mainObj().canvasSize().height);
+        width = std::max(width, needed.width);
+        height = std::max(height, needed.height);
+    }
+    _textSize = {std::ceil(width), std::ceil(height) + kBoxMargin};
+    const geom::Rect label(-_textSize.width / 2, -_textSize.height / 2, _textSize.width, _textSize.height);
+    _textFrame = label.applying(geom::AffineTransform::makeRotation(_textRotation)).offsetBy(_position.x, _position.y);
+    gfx::Path outline;
+    outline.addRect(label.insetBy(-kBoxMargin, -kBoxMargin));
+    const auto place = geom::AffineTransform::concat(geom::AffineTransform::makeRotation(rotation),
+                                                     geom::AffineTransform::makeTranslation(_position.x, _position.y));
+    _path = outline.transformed(place);
+}
+
+void ZNShapeTextBoxModel::calcFrame() {
+    announce("frame", [&] {
+        const geom::Rect bounds = _path ? _path->pathBoundingBox() : geom::Rect(_position, {});
+        _frame = bounds.insetBy(-_lineWidth / 2, -_lineWidth / 2);
+    });
+}
+
+void ZNShapeTextBoxModel::calcTextFrame() {
+    if (!_innerText) {
+        _textFrame = geom::Rect(_position, {});
+        return;
+    }
+    announce("textFrame", [&] { transformShape(); });
+}
+
+base::Dictionary ZNShapeTextBoxModel::dictionaryRepresentation() const {
+    auto dictionary = ZNShapeModelObject::dictionaryRepresentation();
+    dictionary["rect"] = rectValue(_rect);
+    return dictionary;
+}
+
+base::Value ZNShapeTextBoxModel::valueForKey(std::string_view key) const {
+    if (key == "rect") return rectValue(_rect);
+    return ZNShapeModelObject::valueForKey(key);
+}
+
+std::vector<std::string_view> ZNShapeTextBoxModel::storedAttributeNames() const {
+    auto names = ZNShapeModelObject::storedAttributeNames();
+    names.push_back("rectAsString");
+    return names;
+}
+
+base::Value ZNShapeTextBoxModel::storedValue(std::string_view name) const {
+    if (name == "rectAsString") return _rectAsString ? base::Value(*_rectAsString) : base::Value();
+    return ZNShapeModelObject::storedValue(name);
+}
+
+void ZNShapeTextBoxModel::setStoredValue(const base::Value& value, std::string_view name) {
+    if (name == "rectAsString") _rectAsString = optionalString(value);
+    else ZNShapeModelObject::setStoredValue(value, name);
+}
+
+}  // namespace skemo

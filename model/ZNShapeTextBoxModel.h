@@ -1,0 +1,43 @@
+#pragma once
+
+#include "model/ZNShapeModelObject.h"
+
+namespace skemo {
+
+// A text box: a label with a box around it that grows with the label. The box is kept in local coordinates,
+// centred on the origin; the label wraps to its width.
+class ZNShapeTextBoxModel : public ZNShapeModelObject {
+public:
+    std::string className() const override { return "ZNShapeTextBoxModel"; }
+
+    // A new, empty text box covering the rectangle; null when no document is open.
+    static std::shared_ptr<ZNShapeTextBoxModel> createWithFrame(const geom::Rect& frame);
+    static std::shared_ptr<ZNShapeTextBoxModel> createWithObject(const base::KeyValueSource& source) {
+        return newCopy<ZNShapeTextBoxModel>(source);
+    }
+
+    const geom::Rect& rect() const { return _rect; }
+    const std::optional<std::string>& rectAsString() const { return _rectAsString; }
+
+    void calculatePath() override;
+    void awakeFromFetch() override;
+    void transformWithScale(float scale, float rotation) override;
+    void calcFrame() override;
+    void calcTextFrame() override;
+    base::Dictionary dictionaryRepresentation() const override;
+    base::Value valueForKey(std::string_view key) const override;
+    std::vector<std::string_view> storedAttributeNames() const override;
+    base::Value storedValue(std::string_view name) const override;
+    void setStoredValue(const base::Value& value, std::string_view name) override;
+
+protected:
+    void initWithObject(const base::KeyValueSource& source) override;
+
+private:
+    void setRect(const geom::Rect& rect);
+
+    geom::Rect _rect;
+    std::optional<std::string> _rectAsString;
+};
+
+}  // namespace skemo

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "model/ItemDocument.h"
+#include "model/ItemValues.h"
+#include "model/MainObject.h"
+#include "model/ZNShapeGroup.h"
+#include "model/ZNShapeModelObject.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UndoManager.h"
+#include "platform/foundation/VirtualClock.h"
+
+// A document that only holds its items: enough to make, change, delete and undo them without a store.
+class TestDocument : public skemo::ItemDocument {
+public:
+    TestDocument(base::RunLoop& loop, base::NotificationCenter& center)
+        : _undo(std::make_shared<base::UndoManager>(&loop, &center)) {}
+
+    std::shared_ptr<base::UndoManager> undoManager() const override { return _undo; }
+    void insertItem(const skemo::ZNShapeModelObjectPtr& item) override { items.push_back(item); }
+    void deleteItems(const std::vector<skemo::ZNShapeModelObjectPtr>& deleted) override {
+        for (const auto& item : deleted) item->setDeleted(true);
+        _undo->registerUndo(this, [deleted] {
+            for (const auto& item : deleted) item->setDeleted(false);
+        });
+    }
+    bool autoCommit() const override { return autoCommitOn; }
+    bool commit() override {
+        ++commits;
+        return true;
+    }
+
+    std::vector<skemo::ZNShapeModelObjectPtr> items;
+    bool autoCommitOn = false;
+    int commits = 0;
+
+private:
+    std::shared_ptr<base::UndoManager> _undo;
+};
+
+class ItemsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        skemo::MainObject::sharedMainObject().resetToDefaults();
+        document = std::make_shared<TestDocument>(loop, center);
+        skemo::ItemDocument::setCurrent(document);
+    }
+    void TearDown() override { skemo::ItemDocument::setCurrent(nullptr); }
+
+    base::UndoManager& undo() { return *document->undoManager(); }
+
+    // Runs the changes as one event of the loop, so that their undo registrations form one step.
+    void inEvent(const std::function<void()>& changes) {
+        loop.post(changes);
+        loop.runUntilIdle();
+    }
+
+    // What the store would hand back after a reopen: a bare object of the same class given the stored attributes,
+    // then rebuilt. Groups get their reloaded members before they are rebuilt.
+    skemo::ZNShapeModelObjectPtr reload(const skemo::ZNShapeModelObjectPtr& item,
+                                        std::vector<skemo::ZNShapeModelObjectPtr> members = {}) {
+        auto loaded = skemo::ZNShapeModelObject::makeObjectOfClass(item->className());
+        for (const auto& [name, value] : item->allAttributes()) loaded->setStoredValue(value, name);
+        if (auto group = std::dynamic_pointer_cast<skemo::ZNShapeGroup>(loaded)) group->setItems(std::move(members));
+        loaded->awakeFromFetch();
+        return loaded;
+    }
+
+    base::VirtualClock clock;
+    base::RunLoop loop{clock};
+    base::NotificationCenter center;
+    std::shared_ptr<TestDocument> document;
+};
+
+// The source of a shape as the recognition object or a copy would give it: outline points in local coordinates
+// about the position.
+inline base::Dictionary shapeSource(geom::Point position, const std::vector<geom::Point>& points, bool closed) {
+    base::Dictionary source;
+    source["position"] = skemo::pointValue(position);
+    source["closed"] = base::Value(closed);
+    source["points"] = skemo::PointsArrayObject::value(skemo::ZNPointsArray(points));
+    return source;
+}
