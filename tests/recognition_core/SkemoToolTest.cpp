@@ -150,5 +150,9 @@ TEST(SkemoToolTest, BadInputAndBadUsageFailClearly) {
         EXPECT_TRUE(run.out.empty()) << c.args;
         ASSERT_FALSE(run.err.empty()) << c.args;
         EXPECT_NE(run.err[0].find(c.message), std::string::npos) << run.err[0];
+        if (c.status == 2 && c.args.starts_with("recognize")) {
+            ASSERT_EQ(run.err.size(), 2u);
+            EXPECT_EQ(run.err[1].rfind("usage: skemo-tool recognize ", 0), 0u) << run.err[1];
+        }
     }
 }

@@ -199,7 +199,9 @@ int runRecognize(const Invocation& io) {
     Options options;
     if (const auto problem = parseOptions(io.args, options)) {
         reportError(io, kName, *problem);
-        io.err << "usage: skemo-tool " << commands().front().usage << '\n';
+        for (const Command& command : commands()) {
+            if (command.name == kName) io.err << "usage: skemo-tool " << command.usage << '\n';
+        }
         return 2;
     }
 
