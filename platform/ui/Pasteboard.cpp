@@ -57,6 +57,7 @@ std::vector<Pasteboard::Item> Pasteboard::items() const {
 bool Pasteboard::setItems(std::vector<Item> items) {
     _loaded = true;
     _items = std::move(items);
+    if (_observer) _observer(*this);
     if (!_file) return true;
     base::Array list;
     for (auto& item : _items) {

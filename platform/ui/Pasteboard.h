@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,9 +33,12 @@ public:
     // The data of the first item that has the type.
     std::optional<base::Data> dataForType(const std::string& type) const;
 
-    // Hooks for a system clipboard (the SDL backend mirrors plain text there).
+    // Plain text, which a window system's clipboard can share.
     std::optional<std::string> string() const;
     bool setString(const std::string& text);
+
+    // Called after every change of the items (a backend mirrors the text to the system clipboard with it).
+    void setChangeObserver(std::function<void(const Pasteboard&)> observer) { _observer = std::move(observer); }
 
 private:
     void load() const;
@@ -42,6 +46,7 @@ private:
     std::optional<std::filesystem::path> _file;
     mutable std::vector<Item> _items;
     mutable bool _loaded = false;
+    std::function<void(const Pasteboard&)> _observer;
 };
 
 }  // namespace ui
