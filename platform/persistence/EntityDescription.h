@@ -16,7 +16,9 @@ class ManagedObjectModel;
 
 // The types an attribute can hold. In memory every value is a base::Value: the integers are Integer values, the
 // float a Real (always a value that a 32-bit float can hold), the bool a Bool, the string a String, binary data
-// Data; an archived value is whatever the attribute's allowed classes can be archived from.
+// Data. An archived value is any value the keyed archiver can write (property-list values, archivable objects and
+// containers of them); the store keeps its keyed archive and reads it back accepting only the attribute's allowed
+// classes. An archived object changed in place is not a change: write the value again to have it saved.
 enum class AttributeType { Int32, UInt32, Float, Bool, String, Binary, Archived };
 
 const char* attributeTypeName(AttributeType type);

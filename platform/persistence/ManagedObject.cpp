@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/foundation/Archivable.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/persistence/EntityDescription.h"
@@ -42,6 +43,17 @@ std::optional<std::int64_t> integerIn(const base::Value& value, std::int64_t low
     return i;
 }
 
+// Whether the keyed archiver can write the value: property-list values, and objects that can archive themselves,
+// also inside arrays and dictionaries.
+bool isArchivable(const base::Value& value) {
+    if (value.isObject()) return dynamic_cast<const base::Archivable*>(value.asObject().get()) != nullptr;
+    if (const base::Array* array = value.asArray())
+        return std::all_of(array->begin(), array->end(), [](const base::Value& v) { return isArchivable(v); });
+    if (const base::Dictionary* dictionary = value.asDictionary())
+        return std::all_of(dictionary->begin(), dictionary->end(), [](const auto& e) { return isArchivable(e.second); });
+    return true;
+}
+
 // The value as the attribute keeps it, or nothing when it cannot be kept there.
 std::optional<base::Value> coerced(AttributeType type, const base::Value& value) {
     if (value.isNil()) return base::Value();
@@ -73,6 +85,7 @@ std::optional<base::Value> coerced(AttributeType type, const base::Value& value)
             if (!value.isData()) return std::nullopt;
             return value;
         case AttributeType::Archived:
+            if (!isArchivable(value)) return std::nullopt;
             return value;
     }
     return std::nullopt;

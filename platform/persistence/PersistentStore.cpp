@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/Log.h"
 #include "platform/persistence/EntityDescription.h"
 #include "platform/persistence/ManagedObject.h"
@@ -58,8 +60,9 @@ std::optional<base::Value> readInteger(const SqliteStatement& s, int column, std
 }
 
 // A stored value as the attribute holds it in memory; a value of another kind (a file from elsewhere may hold
-// anything in any column) reads as none.
-base::Value readValue(const SqliteStatement& s, int column, AttributeType type) {
+// anything in any column) reads as none, and so does an archive that holds anything but the allowed classes.
+base::Value readValue(const SqliteStatement& s, int column, AttributeType type,
+                      const std::vector<std::string_view>& allowedClasses) {
     using CT = SqliteStatement::ColumnType;
     const CT stored = s.columnType(column);
     switch (type) {
@@ -83,13 +86,20 @@ base::Value readValue(const SqliteStatement& s, int column, AttributeType type) 
             if (stored == CT::Text) return base::Value(s.columnText(column));
             return {};
         case AttributeType::Binary:
-        case AttributeType::Archived:
             if (stored == CT::Blob) return base::Value(s.columnBlob(column));
+            return {};
+        case AttributeType::Archived:
+            if (stored == CT::Blob) {
+                const base::Data archive = s.columnBlob(column);
+                return base::KeyedUnarchiver::unarchivedValue(archive, base::AllowedClasses(allowedClasses))
+                    .value_or(base::Value());
+            }
             return {};
     }
     return {};
 }
 
+// False when the value cannot be bound; for an archived value, when it cannot be archived.
 bool bindValue(SqliteStatement& s, int index, AttributeType type, const base::Value& value) {
     if (value.isNil()) return s.bindNull(index);
     switch (type) {
@@ -99,9 +109,12 @@ bool bindValue(SqliteStatement& s, int index, AttributeType type, const base::Va
         case AttributeType::Bool: return s.bindInteger(index, value.boolValue() ? 1 : 0);
         case AttributeType::String: return s.bindText(index, value.stringValue());
         case AttributeType::Binary:
-        case AttributeType::Archived:
             if (const base::Data* data = value.asData()) return s.bindBlob(index, *data);
             return s.bindNull(index);
+        case AttributeType::Archived: {
+            auto archive = base::KeyedArchiver::archivedDataWithRootObject(value);
+            return archive && s.bindBlob(index, *archive);
+        }
     }
     return s.bindNull(index);
 }
@@ -145,11 +158,13 @@ void PersistentStore::buildLayout() {
             }
         }
         for (const EntityDescription* e : tree) {
-            auto& [attributeColumns, relationshipColumns] = table.entityColumns[e];
-            for (const auto& attribute : e->attributes())
-                attributeColumns.push_back(static_cast<int>(table.columnIndexes.at(attribute.name)));
+            auto& columns = table.entityColumns[e];
+            for (const auto& attribute : e->attributes()) {
+                columns.attributes.push_back(static_cast<int>(table.columnIndexes.at(attribute.name)));
+                columns.allowedClasses.emplace_back(attribute.allowedClasses.begin(), attribute.allowedClasses.end());
+            }
             for (const auto& relationship : e->relationships())
-                relationshipColumns.push_back(
+                columns.relationships.push_back(
                     relationship.toMany ? -1 : static_cast<int>(table.columnIndexes.at(relationship.name)));
         }
         _tables.push_back(std::move(table));
@@ -387,10 +402,11 @@ bool PersistentStore::loadRows(const EntityDescription& root, std::vector<Row>& 
         Row row;
         row.row = select.columnInteger(0);
         row.entity = entity;
-        const auto& [attributeColumns, relationshipColumns] = columns->second;
+        const auto& [attributeColumns, relationshipColumns, allowedClasses] = columns->second;
         row.values.reserve(attributeColumns.size());
         for (std::size_t i = 0; i < attributeColumns.size(); ++i)
-            row.values.push_back(readValue(select, attributeColumns[i] + 2, entity->attributes()[i].type));
+            row.values.push_back(
+                readValue(select, attributeColumns[i] + 2, entity->attributes()[i].type, allowedClasses[i]));
         row.toOne.assign(relationshipColumns.size(), 0);
         for (std::size_t i = 0; i < relationshipColumns.size(); ++i) {
             const int column = relationshipColumns[i] + 2;
@@ -434,11 +450,15 @@ bool PersistentStore::bindRow(SqliteStatement& statement, const Table& table, co
                               const std::unordered_map<const ManagedObject*, std::int64_t>& pending,
                               std::string* error) {
     const EntityDescription& entity = *object._entity;
-    const auto& [attributeColumns, relationshipColumns] = table.entityColumns.at(&entity);
+    const auto& [attributeColumns, relationshipColumns, allowedClasses] = table.entityColumns.at(&entity);
     statement.reset();
-    bool ok = statement.bindText(1, entity.name());
-    for (std::size_t i = 0; ok && i < attributeColumns.size(); ++i)
-        ok = bindValue(statement, attributeColumns[i] + 2, entity.attributes()[i].type, object._values[i]);
+    if (!statement.bindText(1, entity.name())) return fail(error, _db->lastError());
+    for (std::size_t i = 0; i < attributeColumns.size(); ++i) {
+        if (!bindValue(statement, attributeColumns[i] + 2, entity.attributes()[i].type, object._values[i]))
+            return fail(error, "the value of " + entity.attributes()[i].name + " of a " + entity.name() +
+                                   " cannot be stored");
+    }
+    bool ok = true;
     for (std::size_t i = 0; ok && i < relationshipColumns.size(); ++i) {
         if (relationshipColumns[i] < 0) continue;
         auto target = object._relations[i].one.lock();

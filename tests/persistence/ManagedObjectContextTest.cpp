@@ -39,6 +39,10 @@ TEST_F(StoreTest, ObjectsOfEveryTypeSurviveSaveAndReopen) {
         ellipse->setValueForKey("Ünïcode label", "innerText");
         ellipse->setValueForKey(2.5, "a");
         ellipse->setValueForKey(group, "containingGroup");
+        ellipse->setValueForKey(std::make_shared<storetest::Swatch>("blue"), "style");
+        auto properties = context->insertNewObjectForEntityForName("Properties");
+        properties->setValueForKey(base::Dictionary{{"version", "2.1"}, {"lineWidth", 3.0}, {"list", base::Array{1, "a"}}},
+                                   "userInfo");
         plain->setValueForKey(base::Data{}, "pointsData");
         plain->setValueForKey(group, "containingGroup");
         std::string error;
@@ -64,6 +68,11 @@ TEST_F(StoreTest, ObjectsOfEveryTypeSurviveSaveAndReopen) {
     EXPECT_EQ(ellipse->valueForKey("pointsData"), Value(base::Data{0, 1, 2, 255}));
     EXPECT_EQ(ellipse->valueForKey("innerText"), Value("Ünïcode label"));
     EXPECT_EQ(ellipse->valueForKey("a"), Value(2.5f));
+    auto style = ellipse->valueForKey("style").asObject<storetest::Swatch>();
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->name, "blue");
+    EXPECT_EQ(fetch(*context, "Properties").at(0)->valueForKey("userInfo"),
+              Value(base::Dictionary{{"version", "2.1"}, {"lineWidth", 3.0}, {"list", base::Array{1, "a"}}}));
     EXPECT_EQ(shapes[2]->valueForKey("pointsData"), Value(base::Data{}));
     EXPECT_TRUE(shapes[2]->valueForKey("innerText").isNil());
 
@@ -218,11 +227,30 @@ TEST_F(StoreTest, AttributeAccessFollowsTheEntity) {
         {"positionAsString", 5, Value()},      // a number is not a string: refused
         {"pointsData", "bytes", Value()},
         {"innerText", Value(), Value()},
+        {"style", base::Array{std::make_shared<storetest::Swatch>()}, Value()},  // arrays of archivable objects
+        {"style", o, Value()},  // an object that cannot be archived: refused, the value stays
     };
     for (const Case& c : cases) {
         o->setValueForKey(c.written, c.key);
-        EXPECT_EQ(o->valueForKey(c.key), c.read) << c.key << " <- " << c.written.description();
+        if (std::string(c.key) != "style") {
+            EXPECT_EQ(o->valueForKey(c.key), c.read) << c.key << " <- " << c.written.description();
+        } else {
+            EXPECT_EQ(o->valueForKey(c.key).count(), 1u) << c.written.description();
+        }
     }
+}
+
+TEST_F(StoreTest, ArchivedValuesComeBackOnlyAsAllowedClasses) {
+    {
+        auto context = open();
+        auto properties = context->insertNewObjectForEntityForName("Properties");
+        // The properties' user info allows no classes, so a swatch inside it does not come back.
+        properties->setValueForKey(base::Dictionary{{"swatch", std::make_shared<storetest::Swatch>("red")}},
+                                   "userInfo");
+        ASSERT_TRUE(context->save());
+    }
+    auto context = open();
+    EXPECT_TRUE(fetch(*context, "Properties").at(0)->valueForKey("userInfo").isNil());
 }
 
 TEST_F(StoreTest, ChangesAreAnnouncedAndTracked) {

@@ -9,6 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/Archivable.h"
+#include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/persistence/ManagedObject.h"
 #include "platform/persistence/ManagedObjectContext.h"
 #include "platform/persistence/ManagedObjectModel.h"
@@ -27,6 +30,20 @@ public:
     bool groupAtAwake = false;
 };
 
+// A value object stored in archived attributes, as styles and colours are.
+class Swatch : public base::Object, public base::Archivable {
+public:
+    explicit Swatch(std::string name = {}) : name(std::move(name)) {}
+    std::string className() const override { return "Swatch"; }
+    void encodeWithCoder(base::KeyedArchiver& coder) const override { coder.encodeString(name, "name"); }
+    static void registerClass() {
+        base::KeyedUnarchiver::registerClass("Swatch", {}, [](base::KeyedUnarchiver& coder) {
+            return std::make_shared<Swatch>(coder.decodeString("name").value_or(""));
+        });
+    }
+    std::string name;
+};
+
 // A model shaped like the document's: an item tree with kinds below it and the group relationship, and a
 // properties record of its own. `withLabel` adds an attribute, as a newer model version would.
 inline std::shared_ptr<const store::ManagedObjectModel> makeModel(bool withLabel = true) {
@@ -41,11 +58,14 @@ inline std::shared_ptr<const store::ManagedObjectModel> makeModel(bool withLabel
         .addAttribute("closed", AttributeType::Bool)
         .addAttribute("positionAsString", AttributeType::String)
         .addAttribute("pointsData", AttributeType::Binary)
+        .addAttribute("style", AttributeType::Archived, {"Swatch"})
         .addRelationship("containingGroup", "Group", "items", false);
     if (withLabel) shape.addAttribute("innerText", AttributeType::String);
     model->addEntity("Ellipse", "Shape").setFactory(item).addAttribute("a", AttributeType::Float);
     model->addEntity("Group", "Shape").setFactory(item).addRelationship("items", "Shape", "containingGroup", true);
-    model->addEntity("Properties").addAttribute("canvasScale", AttributeType::Float);
+    model->addEntity("Properties")
+        .addAttribute("canvasScale", AttributeType::Float)
+        .addAttribute("userInfo", AttributeType::Archived);
     model->addFetchRequestTemplate(
         "NotWithShapeType",
         {"Shape",
@@ -66,6 +86,7 @@ inline std::string fileContents(const std::string& path) {
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Swatch::registerClass();
         std::string pattern = (std::filesystem::temp_directory_path() / "skemo-store-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         _folder = pattern;
