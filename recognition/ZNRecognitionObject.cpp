@@ -1,0 +1,165 @@
+#include "recognition/ZNRecognitionObject.h"
+
+#include <vector>
+
+#include "model/ColorObject.h"
+#include "model/ItemDocument.h"
+#include "model/ItemValues.h"
+#include "model/MainObject.h"
+#include "model/ZNShapeCustomModel.h"
+#include "model/ZNShapeEllipseModel.h"
+#include "model/ZNShapeLineModel.h"
+#include "model/ZNShapePolygonModel.h"
+#include "model/ZNStyle.h"
+#include "platform/geometry/AffineTransform.h"
+#include "recognition/core/ZNGeomShape.h"
+#include "recognition/core/ZNSegment.h"
+
+namespace skemo {
+
+using base::Value;
+
+namespace {
+
+std::vector<gfx::PathElement> drawingElements(const Outline& outline) {
+    std::vector<gfx::PathElement> elements;
+    elements.reserve(outline.size());
+    for (const PathElement& e : outline) {
+        gfx::PathElement element;
+        element.type = static_cast<gfx::PathElementType>(e.kind);
+        element.points = e.points;
+        elements.push_back(element);
+    }
+    return elements;
+}
+
+}  // namespace
+
+ZNRecognitionObject::ZNRecognitionObject(MainObject* mainObject)
+    : _mainObject(mainObject ? mainObject : &MainObject::sharedMainObject()) {}
+
+void ZNRecognitionObject::processShapeForPoints(std::shared_ptr<ZNPointsArray> points,
+                                                std::span<const double> /*timestamps*/) {
+    MainObject& state = *_mainObject;
+    _points = std::move(points);
+    if (!_points || _points->length() == 0) return;
+    _shapeType = 0;
+    _rotation = 0.0f;
+    _scale = 1.0f / state.canvasScale();
+    _ID = 0;
+    if (_delegate) {
+        if (const auto ID = _delegate->newItemID()) _ID = *ID;
+    }
+    _fillColor = state.fillColor();
+    _strokeColor = state.strokeColor();
+    _dashStyle = state.dashStyle();
+    _lineWidth = state.lineWidth();
+    _zPosition = (_delegate ? _delegate->highestZPosition() : 0.0f) + 1.0f;
+    _fontName = state.fontName();
+    _fontSize = state.fontSize();
+    _textColor = state.textColor();
+    _textAlignment = state.textAlignment();
+    _style = state.style();
+    _a = 0.0f;
+    _b = 0.0f;
+
+    if (!_engine) _engine = std::make_unique<ZNShapeRecognition>();
+    // The engine works on its own copy: it moves corners and closes strokes in place.
+    std::vector<geom::Point> buffer(_points->points());
+    const bool recognitionOn = state.shapeRecognition();
+    ZNGeomShape shape = _engine->Recognize(buffer, {}, recognitionOn ? 1 : 0, recognitionOn);
+
+    const auto elements = drawingElements(shape.elements);
+    _mutablePath = ZNMutablePath(elements);
+    _shapeType = shape.type;
+    _closed = shape.closed;
+    const geom::Point canvas = state.canvasPosition();
+    const auto toDocument = geom::AffineTransform::concat(geom::AffineTransform::makeTranslation(-canvas.x, -canvas.y),
+                                                          geom::AffineTransform::makeScale(_scale, _scale));
+    _position = toDocument.apply(shape.center);
+    _a = shape.a;
+    _b = shape.b;
+    _rotation = shape.rotation;
+
+    std::shared_ptr<ZNShapeModelObject> item;
+    if (state.shapeRecognition()) {
+        if (!_closed) _fillColor = gfx::Color::clear();
+        switch (_shapeType) {
+            case ShapeTypeCircle:
+                _b = _a;
+                _shapeType = ShapeTypeEllipse;
+                item = ZNShapeEllipseModel::createWithObject(*this);
+                break;
+            case ShapeTypePolygon:
+            case ShapeTypeSquare:
+            case ShapeTypeRectangle:
+            case ShapeTypeTriangle:
+                item = ZNShapePolygonModel::createWithObject(*this);
+                break;
+            case ShapeTypeLine:
+            case ShapeTypeLineAlternate: {
+                // A line may yet become a connection, which the editor records as its own step; the line item
+                // itself leaves no trace in the undo history.
+                const auto document = ItemDocument::current();
+                const auto undo = document ? document->undoManager() : nullptr;
+                if (undo) undo->disableUndoRegistration();
+                item = ZNShapeLineModel::createWithObject(*this);
+                if (undo) undo->enableUndoRegistration();
+                break;
+            }
+            case ShapeTypeEllipse:
+                item = ZNShapeEllipseModel::createWithObject(*this);
+                break;
+            default:
+                item = ZNShapeCustomModel::createWithObject(*this);
+                break;
+        }
+    } else {
+        if (!_closed) _fillColor = _fillColor.withAlpha(0.0f);
+        item = ZNShapeCustomModel::createWithObject(*this);
+    }
+    ZNShapeRecognition::FreeGeomShape(shape);
+
+    if (item && _delegate) _delegate->shapeProcessed(item);
+}
+
+Value ZNRecognitionObject::valueForKey(std::string_view key) const {
+    if (key == "position") return pointValue(_position);
+    if (key == "rotation") return Value(_rotation);
+    if (key == "scale") return Value(_scale);
+    if (key == "zPosition") return Value(_zPosition);
+    if (key == "closed") return Value(_closed);
+    if (key == "shapeType") return Value(_shapeType);
+    if (key == "lineWidth") return Value(_lineWidth);
+    if (key == "strokeColor") return ColorObject::value(_strokeColor);
+    if (key == "innerText") return Value("");
+    if (key == "textColor") return ColorObject::value(_textColor);
+    if (key == "fontName") return _fontName ? Value(*_fontName) : Value();
+    if (key == "fontSize") return Value(_fontSize);
+    if (key == "textAlignment") return Value(_textAlignment);
+    if (key == "dashStyle") return Value(_dashStyle);
+    if (key == "ID") return Value(_ID);
+    if (key == "mutablePath") return MutablePathObject::value(_mutablePath);
+    if (key == "style") return _style ? Value(_style) : Value();
+    if (key == "fillColor") return ColorObject::value(_fillColor);
+    if (key == "points") return _points ? PointsArrayObject::value(*_points) : Value();
+    if (key == "a") return Value(_a);
+    if (key == "b") return Value(_b);
+    return {};
+}
+
+std::optional<ZNPointsArray> ZNRecognitionObject::pointsFromSegments(const base::Array& segments, std::uint32_t type,
+                                                                     bool isClosed) {
+    if (segments.empty() || type < ShapeTypePolygon || type > ShapeTypeLine) return std::nullopt;
+    ZNPointsArray points;
+    for (const Value& element : segments) {
+        if (const auto segment = element.asObject<ZNSegment>()) points.addCGPoint(segment->start());
+    }
+    if (!isClosed) {
+        const auto last = lastZNSegment(segments);
+        points.addCGPoint(last ? last->end() : geom::Point());
+    }
+    return points;
+}
+
+}  // namespace skemo
