@@ -177,9 +177,17 @@ void Application::rotateTo(InterfaceOrientation orientation, double duration) {
     _orientation = orientation;
     for (Window* w : windowsOnScreen(screen)) {
         if (screen) w->setFrame(screen->bounds());
-        if (ViewController* root = w->rootViewController()) {
-            root->view()->setFrame(w->bounds());
-            root->rotateToInterfaceOrientation(orientation, duration);
+        // The controllers whose views fill the window: its root controller, and those whose views were added
+        // to it directly.
+        std::vector<ViewController*> controllers;
+        if (ViewController* root = w->rootViewController()) controllers.push_back(root);
+        for (auto& sub : w->subviews()) {
+            ViewController* c = sub->viewController();
+            if (c && std::find(controllers.begin(), controllers.end(), c) == controllers.end()) controllers.push_back(c);
+        }
+        for (ViewController* c : controllers) {
+            c->view()->setFrame(w->bounds());
+            c->rotateToInterfaceOrientation(orientation, duration);
         }
     }
 }
