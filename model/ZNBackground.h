@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Archivable.h"
 #include "platform/foundation/Observable.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Color.h"
@@ -12,6 +13,11 @@
 namespace gfx {
 class Image;
 }
+
+namespace base {
+class KeyedArchiver;
+class KeyedUnarchiver;
+}  // namespace base
 
 namespace skemo {
 
@@ -21,7 +27,7 @@ namespace skemo {
 //
 // A file name that comes from a document is never used to open just any file: a resource name may not contain a
 // "/", and a path must lead to the "background.png" of a package in the documents folder.
-class ZNBackground : public base::Observable {
+class ZNBackground : public base::Observable, public base::Archivable {
 public:
     // White, no picture, content mode 9 (top left), no pattern, zooming with the stage, not a resource picture.
     ZNBackground() = default;
@@ -58,6 +64,12 @@ public:
 
     // The name of the numbered resource picture: "bg03.png" for 3, "bg12.png" for 12.
     static std::string numberedPictureName(std::uint32_t number);
+
+    // The keyed-archive form: "filename", "contentMode", "pattern", "scaleWithStage", "bundledWithApp" and
+    // "bundledWithID". The colour is not archived: a decoded background has none, and every field it does not
+    // find is zero or off.
+    void encodeWithCoder(base::KeyedArchiver& coder) const override;
+    static std::shared_ptr<ZNBackground> createWithCoder(base::KeyedUnarchiver& coder);
 
     base::Value valueForKey(std::string_view key) const override;
     std::string className() const override { return "ZNBackground"; }

@@ -5,10 +5,16 @@
 #include <optional>
 #include <vector>
 
+#include "platform/foundation/Archivable.h"
 #include "platform/foundation/Observable.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Gradient.h"
+
+namespace base {
+class KeyedArchiver;
+class KeyedUnarchiver;
+}  // namespace base
 
 namespace skemo {
 
@@ -18,7 +24,7 @@ namespace skemo {
 //
 // The dictionary form, used for copies, saved drawing defaults and the gradient palettes, holds "type", "alpha",
 // "angle" in whole degrees and "colors", a list of {"color": ARGB hex text, "location": decimal text}.
-class ZNGradient : public base::Observable {
+class ZNGradient : public base::Observable, public base::Archivable {
 public:
     // Enabled, linear, pointing down (π/2), fully opaque, without stops.
     ZNGradient();
@@ -62,10 +68,22 @@ public:
     // drawing gradient stays.
     void updateGradient();
 
+    // The keyed-archive form: the flag, type, angle and alpha, and the stops by position ("loc_count" and "loc0"…,
+    // "col_count" and "col0"…). Decoding starts from nothing rather than from the defaults, and refuses counts
+    // that the archive cannot hold.
+    void encodeWithCoder(base::KeyedArchiver& coder) const override;
+    static std::shared_ptr<ZNGradient> createWithCoder(base::KeyedUnarchiver& coder);
+    // The most stops a decoded gradient may claim.
+    static constexpr std::int64_t kMaximumArchivedStops = 1024;
+
     base::Value valueForKey(std::string_view key) const override;
     std::string className() const override { return "ZNGradient"; }
 
 private:
+    struct Blank {};
+    // Every field zero, false or empty: where decoding starts.
+    explicit ZNGradient(Blank);
+
     bool _enabled = true;
     std::uint32_t _type = 1;
     std::vector<float> _locations;

@@ -2,10 +2,16 @@
 
 #include <memory>
 
+#include "platform/foundation/Archivable.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 #include "platform/geometry/Size.h"
 #include "platform/graphics/Color.h"
+
+namespace base {
+class KeyedArchiver;
+class KeyedUnarchiver;
+}  // namespace base
 
 namespace skemo {
 
@@ -14,7 +20,7 @@ namespace skemo {
 // The dictionary form holds "color" (ARGB hex text), "offset" (the size text "{w, h}") and "blur" (whole
 // points). A shadow read from a dictionary, and so every copy, is never more opaque than 0.8: a colour above that
 // takes the shadow's own alpha instead.
-class ZNShadow : public base::Object {
+class ZNShadow : public base::Object, public base::Archivable {
 public:
     // Enabled, offset 5, 5, blur 5, black at opacity 0.8.
     ZNShadow();
@@ -38,9 +44,17 @@ public:
     // Replaces the colour unless it is equal to the present one, and records its alpha as the shadow's.
     void setColor(const gfx::Color& color);
 
+    // The keyed-archive form: "_enabled", "_offset", "_blur" and "_color". The alpha is not archived, so a decoded
+    // shadow's is 0; decoding starts from nothing rather than from the defaults.
+    void encodeWithCoder(base::KeyedArchiver& coder) const override;
+    static std::shared_ptr<ZNShadow> createWithCoder(base::KeyedUnarchiver& coder);
+
     std::string className() const override { return "ZNShadow"; }
 
 private:
+    struct Blank {};
+    explicit ZNShadow(Blank);
+
     bool _enabled = true;
     geom::Size _offset{5.0f, 5.0f};
     float _blur = 5.0f;

@@ -7,9 +7,15 @@
 
 #include "model/ZNGradient.h"
 #include "model/ZNShadow.h"
+#include "platform/foundation/Archivable.h"
 #include "platform/foundation/Observable.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Color.h"
+
+namespace base {
+class KeyedArchiver;
+class KeyedUnarchiver;
+}  // namespace base
 
 namespace skemo {
 
@@ -20,7 +26,7 @@ namespace skemo {
 //
 // The dictionary form has the groups "fill", "stroke" and "text" and the fill shadow under "shadow" at the top;
 // colours are ARGB hex texts.
-class ZNStyle : public base::Observable {
+class ZNStyle : public base::Observable, public base::Archivable {
 public:
     // Every flag off, no colours, gradient, shadows or font, every number 0.
     ZNStyle() = default;
@@ -75,6 +81,11 @@ public:
     const std::shared_ptr<ZNShadow>& textShadow() const { return _textShadow; }
     // Turns text on for a shadow and announces "textShadow"; giving the held shadow again changes nothing.
     void setTextShadow(const std::shared_ptr<ZNShadow>& shadow);
+
+    // The keyed-archive form holds only the gradient and the two shadows. A decoded style has every flag off and
+    // no colours, line or font settings; its owner calls update() to turn the flags back on.
+    void encodeWithCoder(base::KeyedArchiver& coder) const override;
+    static std::shared_ptr<ZNStyle> createWithCoder(base::KeyedUnarchiver& coder);
 
     base::Value valueForKey(std::string_view key) const override;
     std::string className() const override { return "ZNStyle"; }
