@@ -180,3 +180,55 @@ TEST(ScrollViewTest, APagingScrollViewSettlesOnAPage) {
 }
 
 }  // namespace
+
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+
+namespace {
+
+TEST(TableViewTest, RowsComeFromTheDataSourceWithReusedCellsAndTapsSelectThem) {
+    ui::HeadlessDriver driver;
+    auto table = ui::TableView::create({0, 0, 320, 440});  // ten rows of 44 points in view
+    driver.window()->addSubview(table);
+    struct Source : ui::TableViewDataSource, ui::TableViewDelegate {
+        int made = 0;
+        std::vector<ui::IndexPath> selected;
+        int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 100; }
+        std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& t, ui::IndexPath p) override {
+            auto cell = t.dequeueReusableCellWithIdentifier("Cell");
+            if (!cell) {
+                ++made;
+                cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "Cell");
+            }
+            cell->textLabel()->setText("Row " + std::to_string(p.row));
+            return cell;
+        }
+        void tableViewDidSelectRowAtIndexPath(ui::TableView&, ui::IndexPath p) override { selected.push_back(p); }
+    } source;
+    table->setDataSource(&source);
+    table->setDelegate(&source);
+    table->reloadData();
+    EXPECT_EQ(table->visibleCells().size(), 10u);
+    EXPECT_EQ(table->contentSize().height, 4400);
+
+    // Scrolling through the whole list makes no more cells than fit on screen at once.
+    for (int i = 1; i <= 90; ++i) table->setContentOffset({0, 44.0f * static_cast<float>(i)});
+    EXPECT_LE(source.made, 11);
+    ASSERT_NE(table->cellForRowAtIndexPath({0, 95}), nullptr);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 95})->textLabel()->text(), "Row 95");
+
+    table->scrollToRowAtIndexPath({0, 0}, ui::TableViewScrollPosition::Top, false);
+    driver.tap({100, 44 * 3 + 20});
+    ASSERT_EQ(source.selected.size(), 1u);
+    EXPECT_EQ(source.selected[0], (ui::IndexPath{0, 3}));
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 3})->isSelected());
+
+    table->selectRowAtIndexPath(ui::IndexPath{0, 50}, false, ui::TableViewScrollPosition::Middle);
+    EXPECT_EQ(table->indexPathForSelectedRow(), (ui::IndexPath{0, 50}));
+    EXPECT_FLOAT_EQ(table->contentOffset().y, 44 * 50 + 22 - 220);
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 50})->isSelected());
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 3}), nullptr);
+    EXPECT_EQ(source.selected.size(), 1u);  // selecting by code tells nothing
+}
+
+}  // namespace
