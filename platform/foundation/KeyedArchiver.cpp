@@ -88,7 +88,7 @@ void KeyedArchiver::encodeValue(const Value& value, std::string_view forKey) {
 std::uint64_t KeyedArchiver::stringReference(const std::string& text) {
     if (_failed) return 0;
     if (!plist::storableText(text)) {
-        fail("a string holds a NUL character");
+        fail("a string holds a NUL character or is not UTF-8");
         return 0;
     }
     auto [it, added] = _stringIds.try_emplace(text, 0);

@@ -228,6 +228,41 @@ std::int64_t integerOf(plist_t node) {
     return static_cast<std::int64_t>(bits);
 }
 
+bool storableText(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c == 0) return false;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        // The lead byte gives the sequence length and the smallest code point it may carry, which rules out
+        // overlong forms; surrogates and code points past U+10FFFF are not text either.
+        std::size_t length = 0;
+        char32_t point = 0;
+        char32_t smallest = 0;
+        if ((c & 0xe0) == 0xc0) {
+            length = 2, point = c & 0x1f, smallest = 0x80;
+        } else if ((c & 0xf0) == 0xe0) {
+            length = 3, point = c & 0x0f, smallest = 0x800;
+        } else if ((c & 0xf8) == 0xf0) {
+            length = 4, point = c & 0x07, smallest = 0x10000;
+        } else {
+            return false;
+        }
+        if (static_cast<std::size_t>(end - p) < length) return false;
+        for (std::size_t i = 1; i < length; ++i) {
+            if ((p[i] & 0xc0) != 0x80) return false;
+            point = (point << 6) | (p[i] & 0x3f);
+        }
+        if (point < smallest || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff)) return false;
+        p += length;
+    }
+    return true;
+}
+
 std::optional<Value> numberOf(plist_t node) {
     switch (plist_get_node_type(node)) {
         case PLIST_BOOLEAN:

@@ -42,7 +42,9 @@ std::optional<Value> numberOf(plist_t node);
 bool dateToParts(Date date, std::int32_t& seconds, std::int32_t& microseconds);
 Date dateFromParts(std::int32_t seconds, std::int32_t microseconds);
 
-// Strings travel through libplist as C strings, so text with a NUL in it cannot be stored whole.
-inline bool storableText(std::string_view text) { return text.find('\0') == std::string_view::npos; }
+// Whether a string can be stored and read back unchanged. Strings travel through libplist as C strings, so text
+// with a NUL in it would be cut short; and the binary writer re-encodes non-ASCII text from UTF-8, so bytes that
+// are not UTF-8 would come back altered or make the whole list unreadable.
+bool storableText(std::string_view text);
 
 }  // namespace base::plist

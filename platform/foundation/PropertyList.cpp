@@ -105,7 +105,7 @@ plist::Node toNode(const Value& value, int depth, Failure& failure) {
             return plist::Node(plist_new_real(*value.asReal()));
         case Value::Type::String:
             if (!plist::storableText(*value.asString())) {
-                failure.reason = "a string holds a NUL character";
+                failure.reason = "a string holds a NUL character or is not UTF-8";
                 return nullptr;
             }
             return plist::Node(plist_new_string(value.asString()->c_str()));
@@ -135,7 +135,7 @@ plist::Node toNode(const Value& value, int depth, Failure& failure) {
             plist::Node dictionary(plist_new_dict());
             for (const auto& [key, element] : *value.asDictionary()) {
                 if (!plist::storableText(key)) {
-                    failure.reason = "a key holds a NUL character";
+                    failure.reason = "a key holds a NUL character or is not UTF-8";
                     return nullptr;
                 }
                 plist::Node child = toNode(element, depth + 1, failure);

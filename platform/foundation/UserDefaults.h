@@ -12,8 +12,9 @@ namespace base {
 
 // The user's defaults: a dictionary of property-list values kept in memory and, when the store has a file,
 // written to it as a binary property list by synchronize(). Reads of a missing key give zero, false, nothing
-// or nil. Values that a property list cannot hold (objects, strings with a NUL in them) are refused by the
-// setter, so that one bad value can never make the whole file unwritable. Safe to use from any thread.
+// or nil. Values that a property list cannot hold (objects, strings with a NUL in them or that are not UTF-8)
+// are refused by the setter, so that one bad value can never make the whole file unwritable. Safe to use from
+// any thread.
 class UserDefaults {
 public:
     // The process-wide store at configDirectory()/defaults.plist, read on first use.

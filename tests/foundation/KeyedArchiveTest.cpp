@@ -298,6 +298,7 @@ TEST_F(KeyedArchiveTest, ArchivingFailsCleanly) {
         Value(Array{Dictionary{{"deep", std::make_shared<Plain>()}}}),
         Value(cyclic),
         Value(std::string("nul\0inside", 10)),
+        Value(Array{"caf\xe9"}),
     };
     for (const Value& v : refused) {
         EXPECT_EQ(loggedLines([&] { EXPECT_FALSE(KeyedArchiver::archivedDataWithRootObject(v)); }), 1)

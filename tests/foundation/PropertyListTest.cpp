@@ -32,9 +32,8 @@ Value everyKind() {
         {"smallest", std::numeric_limits<std::int64_t>::min()},
         {"real", 0.1},
         {"whole real", 2.0},
-        {"string",
-         "Gr\xc3\xbc\xc3\x9f"
-         "e & <tags>"},
+        {"string", "Gr\u00fc\u00dfe & <tags>"},
+        {"beyond the basic plane", "\U0001F600 \u20ac"},
         {"empty", ""},
         {"data", Data{0, 1, 2, 255}},
         {"no data", Data{}},
@@ -98,8 +97,17 @@ TEST(PropertyListTest, ReadsHandWrittenXml) {
 
 TEST(PropertyListTest, RefusesValuesAPropertyListCannotHold) {
     const Value refused[] = {
-        Value(Dictionary{{"item", std::make_shared<Thing>()}}), Value(Array{1, Value()}), Value(std::string("a\0b", 3)),
-        Value(Dictionary{{std::string("k\0ey", 4), 1}}),        Value(base::Date{1e12}),
+        Value(Dictionary{{"item", std::make_shared<Thing>()}}),
+        Value(Array{1, Value()}),
+        Value(std::string("a\0b", 3)),
+        Value(Dictionary{{std::string("k\0ey", 4), 1}}),
+        Value(base::Date{1e12}),
+        // Bytes that are not UTF-8 would be altered by the binary writer or make the list unreadable.
+        Value("\x80"),
+        Value("caf\xe9"),
+        Value("\xc0\xaf"),      // an overlong "/"
+        Value("\xed\xa0\x80"),  // a surrogate
+        Value(Dictionary{{"\xff", 1}}),
     };
     for (const Value& v : refused) {
         for (PropertyListFormat format : {PropertyListFormat::Xml, PropertyListFormat::Binary}) {
@@ -109,7 +117,6 @@ TEST(PropertyListTest, RefusesValuesAPropertyListCannotHold) {
 }
 
 TEST(PropertyListTest, MalformedInputGivesNothingAndOneLogLine) {
-    const std::string deep = std::string(100000, '[');
     std::string deepXml = "<plist><array>";
     for (int i = 0; i < 2000; ++i) deepXml += "<array>";
     const std::string inputs[] = {
