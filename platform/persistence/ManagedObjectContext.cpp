@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/persistence/EntityDescription.h"
+#include "platform/persistence/Failure.h"
 #include "platform/persistence/ManagedObject.h"
 #include "platform/persistence/ManagedObjectModel.h"
 #include "platform/persistence/PersistentStore.h"
@@ -12,15 +13,6 @@
 #include "platform/persistence/ValueOrdering.h"
 
 namespace store {
-
-namespace {
-
-bool fail(std::string* error, std::string message) {
-    if (error) *error = std::move(message);
-    return false;
-}
-
-}  // namespace
 
 ManagedObjectContext::ManagedObjectContext() = default;
 
@@ -210,6 +202,8 @@ void ManagedObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& ob
             member->setToOne(inverse, nullptr, true);
     }
     if (object->_inserted) {
+        object->_inserted = false;
+        object->_deleted = true;
         forget({object.get()});
         return;
     }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <set>
 
+#include "platform/persistence/Failure.h"
+
 namespace store {
 
 namespace {
@@ -22,10 +24,6 @@ std::string folded(std::string_view name) {
     return result;
 }
 
-bool fail(std::string* error, std::string message) {
-    if (error) *error = std::move(message);
-    return false;
-}
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/Log.h"
 #include "platform/persistence/EntityDescription.h"
+#include "platform/persistence/Failure.h"
 #include "platform/persistence/ManagedObject.h"
 #include "platform/persistence/ManagedObjectModel.h"
 #include "platform/persistence/SqliteConnection.h"
@@ -36,10 +37,6 @@ const char* columnType(AttributeType type) {
     return "BLOB";
 }
 
-bool fail(std::string* error, std::string message) {
-    if (error) *error = std::move(message);
-    return false;
-}
 
 // The statement that makes a table with these columns, written exactly as SQLite keeps it after it was created
 // with the first of them and the rest were added one by one. The schema check compares a file's tables with it.
@@ -216,7 +213,7 @@ std::shared_ptr<PersistentStore> PersistentStore::open(const std::string& path,
         auto it = existing.find(table.root->name());
         if (it == existing.end() || it->second.size() != table.columns.size() + 2) complete = false;
     }
-    if (!compatible && !options.upgradeAutomatically) {
+    if ((!compatible || !complete) && !options.upgradeAutomatically) {
         fail(error, "The store at " + path + " was written with another model");
         return nullptr;
     }

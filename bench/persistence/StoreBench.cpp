@@ -1,0 +1,164 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/foundation/Archivable.h"
+#include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/KeyedUnarchiver.h"
+#include "platform/persistence/ManagedObject.h"
+#include "platform/persistence/ManagedObjectContext.h"
+#include "platform/persistence/ManagedObjectModel.h"
+#include "platform/persistence/PersistentStoreCoordinator.h"
+
+namespace {
+
+constexpr int kObjects = 10000;
+
+// Stands in for an item's style: a few numbers and a name, archived with every item.
+class Look : public base::Object, public base::Archivable {
+public:
+    std::string className() const override { return "Look"; }
+    void encodeWithCoder(base::KeyedArchiver& coder) const override {
+        coder.encodeString(name, "name");
+        coder.encodeReal(alpha, "alpha");
+        coder.encodeInteger(pattern, "pattern");
+        coder.encodeBool(shadow, "shadow");
+    }
+    static base::ObjectPtr decode(base::KeyedUnarchiver& coder) {
+        auto look = std::make_shared<Look>();
+        look->name = coder.decodeString("name").value_or("");
+        look->alpha = coder.decodeReal("alpha");
+        look->pattern = coder.decodeInteger("pattern");
+        look->shadow = coder.decodeBool("shadow");
+        return look;
+    }
+    std::string name = "gradient";
+    double alpha = 0.5;
+    std::int64_t pattern = 3;
+    bool shadow = true;
+};
+
+std::shared_ptr<const store::ManagedObjectModel> itemModel() {
+    using store::AttributeType;
+    auto model = std::make_shared<store::ManagedObjectModel>("bench");
+    auto& item = model->addEntity("Item");
+    for (const char* name : {"ID", "seqn", "shapeType", "dashStyle"}) item.addAttribute(name, AttributeType::UInt32);
+    for (const char* name : {"scale", "rotation", "zPosition", "lineWidth", "fontSize"})
+        item.addAttribute(name, AttributeType::Float);
+    item.addAttribute("closed", AttributeType::Bool)
+        .addAttribute("textAlignment", AttributeType::Int32)
+        .addAttribute("positionAsString", AttributeType::String)
+        .addAttribute("fillColorString", AttributeType::String)
+        .addAttribute("fontName", AttributeType::String)
+        .addAttribute("style", AttributeType::Archived, {"Look"})
+        .addAttribute("textColor", AttributeType::Archived, {"Look"});
+    model->addEntity("Ellipse", "Item").addAttribute("a", AttributeType::Float).addAttribute("b", AttributeType::Float);
+    model->addFetchRequestTemplate(
+        "NotWithShapeType",
+        {"Item", store::Predicate::compareWithVariable("shapeType", store::Predicate::Operator::NotEqual, "shapeType"),
+         {}, true});
+    model->finish(nullptr);
+    return model;
+}
+
+struct Folder {
+    Folder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "skemo-store-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~Folder() { std::filesystem::remove_all(path); }
+    std::string path;
+};
+
+std::shared_ptr<store::ManagedObjectContext> openContext(const std::shared_ptr<const store::ManagedObjectModel>& model,
+                                                         const std::string& path) {
+    auto coordinator = std::make_shared<store::PersistentStoreCoordinator>(model);
+    if (!coordinator->addPersistentStore(path)) return nullptr;
+    auto context = std::make_shared<store::ManagedObjectContext>();
+    context->setPersistentStoreCoordinator(coordinator);
+    return context;
+}
+
+void fill(store::ManagedObjectContext& context) {
+    for (int i = 0; i < kObjects; ++i) {
+        auto o = context.insertNewObjectForEntityForName(i % 2 ? "Ellipse" : "Item");
+        o->setValueForKey(i, "ID");
+        o->setValueForKey(i, "seqn");
+        o->setValueForKey(i % 10 == 0 ? 11 : 10, "shapeType");
+        o->setValueForKey(1.0, "scale");
+        o->setValueForKey(0.25, "rotation");
+        o->setValueForKey(i, "zPosition");
+        o->setValueForKey(3.0, "lineWidth");
+        o->setValueForKey(true, "closed");
+        o->setValueForKey(1, "textAlignment");
+        o->setValueForKey("{120, 340}", "positionAsString");
+        o->setValueForKey("{0.2, 0.4, 0.6, 1}", "fillColorString");
+        o->setValueForKey("Helvetica", "fontName");
+        o->setValueForKey(14.0, "fontSize");
+        o->setValueForKey(std::make_shared<Look>(), "style");
+        o->setValueForKey(std::make_shared<Look>(), "textColor");
+        if (i % 2) {
+            o->setValueForKey(40.0, "a");
+            o->setValueForKey(30.0, "b");
+        }
+    }
+}
+
+// Inserting the objects of a large document and saving them into a new store.
+void BM_InsertAndSaveArchivedObjects(benchmark::State& state) {
+    auto model = itemModel();
+    Folder folder;
+    int run = 0;
+    for (auto _ : state) {
+        const std::string path = folder.path + "/" + std::to_string(run++) + ".smd";
+        auto context = openContext(model, path);
+        fill(*context);
+        if (!context->save()) state.SkipWithError("save failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_InsertAndSaveArchivedObjects)->Unit(benchmark::kMillisecond);
+
+// Opening a saved document: a new context loads the store and runs the template fetch, as loading into the
+// editor does.
+void BM_OpenAndFetchByTemplate(benchmark::State& state) {
+    base::KeyedUnarchiver::registerClass("Look", {}, Look::decode);
+    auto model = itemModel();
+    Folder folder;
+    const std::string path = folder.path + "/data.smd";
+    {
+        auto context = openContext(model, path);
+        fill(*context);
+        context->save();
+    }
+    auto request = model->fetchRequestFromTemplate("NotWithShapeType", {{"shapeType", 11}});
+    for (auto _ : state) {
+        auto context = openContext(model, path);
+        auto result = context->executeFetchRequest(*request);
+        if (!result || result->size() != kObjects - kObjects / 10) state.SkipWithError("wrong fetch result");
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_OpenAndFetchByTemplate)->Unit(benchmark::kMillisecond);
+
+// The same fetch once the objects are loaded.
+void BM_FetchByTemplateLoaded(benchmark::State& state) {
+    base::KeyedUnarchiver::registerClass("Look", {}, Look::decode);
+    auto model = itemModel();
+    Folder folder;
+    auto context = openContext(model, folder.path + "/data.smd");
+    fill(*context);
+    context->save();
+    auto request = model->fetchRequestFromTemplate("NotWithShapeType", {{"shapeType", 11}});
+    for (auto _ : state) {
+        auto result = context->executeFetchRequest(*request);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_FetchByTemplateLoaded)->Unit(benchmark::kMillisecond);
+
+}  // namespace
