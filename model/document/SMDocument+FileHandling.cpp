@@ -11,6 +11,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 
 namespace skemo {
@@ -250,6 +251,38 @@ std::optional<base::Date> SMDocument::dateForID(const std::string& ID) {
     if (Files::exists(legacy)) return fileDate(legacy);
     auto package = filePathForID(ID, DocumentFileTypePackage);
     return package ? Files::creationDate(*package) : std::nullopt;
+}
+
+bool SMDocument::templatesNeedInstalling() {
+    auto& defaults = base::UserDefaults::standardUserDefaults();
+    return !(defaults.boolForKey("templates") && defaults.stringForKey("templatesForVersion") == "2.1");
+}
+
+void SMDocument::installTemplates() {
+    const std::string folder = Files::join(base::resourceDirectory(), "2.1");
+    std::vector<std::string> stores;
+    for (const auto& name : Files::contentsOfFolder(folder).value_or(std::vector<std::string>{})) {
+        if (Files::pathExtension(name) == "smd") stores.push_back(name);
+    }
+    auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text;
+    };
+    std::sort(stores.begin(), stores.end(), [&](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+    // The first template in name order is installed last, so it is the newest of them.
+    for (auto it = stores.rbegin(); it != stores.rend(); ++it) {
+        const std::string ID = Files::deletingPathExtension(*it);
+        if (!createFilePackageForID(ID)) continue;
+        const auto store = filePathForID(ID, DocumentFileTypeStore);
+        const auto thumbnail = filePathForID(ID, DocumentFileTypeThumbnail);
+        if (!Files::exists(*store)) Files::copy(Files::join(folder, *it), *store);
+        const std::string picture = Files::join(folder, ID + ".png");
+        if (!Files::exists(*thumbnail) && Files::exists(picture)) Files::copy(picture, *thumbnail);
+    }
+    auto& defaults = base::UserDefaults::standardUserDefaults();
+    defaults.setBool(true, "templates");
+    defaults.setString("2.1", "templatesForVersion");
+    defaults.synchronize();
 }
 
 std::optional<base::Date> SMDocument::dateForTag(int tag) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,12 +10,40 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "platform/persistence/ManagedObjectContext.h"
 
 namespace gfx {
 class Image;
 }
 
+namespace base {
+class UndoManager;
+}
+
+namespace store {
+class ManagedObject;
+class ManagedObjectModel;
+class PersistentStore;
+}  // namespace store
+
 namespace skemo {
+
+class SMDocument;
+class SMDocumentProperties;
+
+// The editor as the document sees it while loading: the document hands it every stored item, then every
+// connection, and asks it for fresh IDs and for the drawing order.
+class SMDocumentRendererDelegate {
+public:
+    virtual ~SMDocumentRendererDelegate() = default;
+    virtual void addShape(const std::shared_ptr<store::ManagedObject>& item) = 0;
+    virtual void addConnection(const std::shared_ptr<store::ManagedObject>& connection) = 0;
+    virtual std::size_t shapeCount() const = 0;
+    virtual std::uint32_t newItemID() = 0;
+    virtual void correctZOrder() {}
+    virtual void hideBezel() {}
+    virtual SMDocument* document() const = 0;
+};
 
 // The files of a document package, as filePathForID builds their paths.
 enum DocumentFileType : int {
@@ -27,12 +57,56 @@ enum DocumentFileType : int {
 // What saveFileToPackageWithID writes: a picture (stored as PNG), raw bytes, or the path of a store to copy in.
 using PackageFileData = std::variant<std::shared_ptr<gfx::Image>, base::Data, std::string>;
 
-// One document. Every document lives in a package folder of its own in the documents folder's ".data" folder;
-// the class operations below are the collection of documents on disk and need no open document.
-class SMDocument : public base::Object {
+// One document: a context over the store of one package, with the document's ID, its properties record and its
+// undo manager. Every document lives in a package folder of its own in the documents folder's ".data" folder; the
+// class operations further down are the collection of documents on disk and need no open document.
+class SMDocument : public store::ManagedObjectContext {
 public:
+    // A bare document of that ID with no store, for the collection's operations on one package.
     explicit SMDocument(std::string ID);
+    ~SMDocument() override;
     std::string className() const override { return "SMDocument"; }
+
+    // Opens the store of the ID, migrating it first when it is of an older version, or creates the package with
+    // an empty store and a properties record. Reports progress 0.05, 0.2, 0.23 and 0.25 on the way. Null when
+    // the package cannot be made, the migration fails or the store cannot be opened (each logged).
+    static std::shared_ptr<SMDocument> documentWithID(const std::string& ID);
+    static std::shared_ptr<SMDocument> documentWithTag(int tag);
+
+    // The model every document store is made with.
+    static std::shared_ptr<const store::ManagedObjectModel> managedObjectModel();
+    // Older stores are brought to the current model by this, when set; it answers whether the store at the path
+    // is now current. Without it, stores are taken as they are (the store's own light upgrade still applies).
+    using StoreMigrator = std::function<bool(const std::string& storePath)>;
+    static void setStoreMigrator(StoreMigrator migrator);
+
+    const std::string& url() const { return _url; }
+    bool hasStore() const;
+
+    // The store's properties record, made (with undo registration off) when there is none.
+    std::shared_ptr<SMDocumentProperties> properties();
+
+    // Items.
+    std::shared_ptr<store::ManagedObject> createModelObjectOfType(const std::string& entityName);
+    std::optional<std::vector<std::shared_ptr<store::ManagedObject>>> selectModelsWithTypeName(
+        const std::string& entityName);
+    std::optional<std::vector<std::shared_ptr<store::ManagedObject>>> selectModelObjectsExceptWithShapeType(
+        std::uint32_t shapeType);
+
+    // Saves the store. Unlike a save that is ignored, a failure is logged and answered, so that the editor does
+    // not record a clean exit after a failed save.
+    bool commit();
+    void disableAutoCommit() { _autoCommit = false; }
+    void enableAutoCommit() { _autoCommit = true; }
+    bool autoCommit() const { return _autoCommit; }
+
+    // Loading into the editor.
+    void setRenderer(SMDocumentRendererDelegate* renderer) { _renderer = renderer; }
+    SMDocumentRendererDelegate* renderer() const { return _renderer; }
+    void render();
+    void dorender();
+    void saveUserInfo();
+    void loadUserInfo();
 
     const std::string& ID() const { return _ID; }
     void setID(std::string ID) { _ID = std::move(ID); }
@@ -44,7 +118,7 @@ public:
     static void setCurrentDocument(std::shared_ptr<SMDocument> document);
 
     // Detaches the store and deletes its file; the package and its other files stay.
-    virtual bool deleteStore();
+    bool deleteStore();
 
     // ---- Paths and packages
     // Whether a name can be a document ID: not empty, not "." or "..", no "/" or NUL, and short enough that the
@@ -88,12 +162,24 @@ public:
     // package ("smp"). The ID taken in, or nothing.
     static std::optional<std::string> download(const std::string& location);
 
+    // ---- Templates
+    // Installs the template documents of the resource folder "2.1" (a store and a same-named thumbnail each),
+    // leaving files that are already there alone, and records in the user defaults that it has done so.
+    static void installTemplates();
+    // Whether start-up still has to install them.
+    static bool templatesNeedInstalling();
+
     // ---- Legacy layout
     static std::string legacyStorePathForID(const std::string& ID);
 
 private:
+    bool openStore(const std::string& ID);
+
     std::string _ID;
     int _tag = 0;
+    std::string _url;
+    bool _autoCommit = true;
+    SMDocumentRendererDelegate* _renderer = nullptr;
 };
 
 }  // namespace skemo

@@ -59,5 +59,10 @@ TEST_F(DocsToolTest, CommandsPrintTheirResultAndFailuresExitWithOne) {
         EXPECT_EQ(r.status, f.status) << f.arguments;
         EXPECT_EQ(r.out, "") << f.arguments;
     }
+    const Result dumped = docs("dump Plan");
+    EXPECT_EQ(dumped.status, 0);
+    EXPECT_NE(dumped.out.find("\"entity\": \"SMDocumentProperties\""), std::string::npos);
+    EXPECT_NE(dumped.out.find("\"canvasPositionString\": \"{0, 0}\""), std::string::npos);
+    EXPECT_EQ(docs("dump Nope").status, 1);
     EXPECT_EQ(docs("delete Trip").out, "Trip\n");
 }

@@ -156,3 +156,27 @@ TEST_F(SMDocumentFilesTest, ExistenceCountsLegacyStoresToo) {
     EXPECT_TRUE(SMDocument::dateForID("Old"));
     EXPECT_FALSE(SMDocument::doesIDExists(""));
 }
+
+TEST_F(SMDocumentFilesTest, TemplatesInstallOnceWithoutReplacingFiles) {
+    const std::string resources = path("resources");
+    fs::create_directories(resources + "/2.1");
+    std::ofstream(resources + "/2.1/b-chart.smd") << "b store";
+    std::ofstream(resources + "/2.1/A-flow.smd") << "a store";
+    std::ofstream(resources + "/2.1/A-flow.png") << "a icon";
+    std::ofstream(resources + "/2.1/notes.txt") << "not a template";
+    ::setenv("SKEMO_RESOURCES", resources.c_str(), 1);
+    ASSERT_TRUE(SMDocument::createFilePackageForID("b-chart"));
+    std::ofstream(path(".data/b-chart.smp/data.smd")) << "the user's own";
+
+    SMDocument::installTemplates();
+    ::unsetenv("SKEMO_RESOURCES");
+
+    std::ifstream kept(path(".data/b-chart.smp/data.smd"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the user's own");
+    EXPECT_TRUE(fs::exists(path(".data/A-flow.smp/data.smd")));
+    EXPECT_TRUE(fs::exists(path(".data/A-flow.smp/icon.png")));
+    EXPECT_FALSE(fs::exists(path(".data/notes.smp")));
+    // The first template in name order was installed last.
+    EXPECT_EQ(listedIDs(false).front(), "A-flow");
+    EXPECT_FALSE(SMDocument::templatesNeedInstalling());
+}

@@ -14,7 +14,7 @@ namespace {
 constexpr std::array kCommands{
     Command{"docs",
             "docs --documents DIR list | create [ID] | duplicate ID | rename ID NEW | delete ID | "
-            "export ID [--audio] [--force] | import PATH | download PATH",
+            "export ID [--audio] [--force] | import PATH | download PATH | templates | dump ID",
             runDocs},
     Command{"recognize", "recognize [--recognition on|off] [--mode N] [--jsonl] [FILE|-]", runRecognize},
 };

@@ -4,12 +4,19 @@
 #include <ctime>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
 #include "model/MainObject.h"
 #include "model/document/SMDocument.h"
+#include "platform/persistence/EntityDescription.h"
+#include "platform/persistence/ManagedObject.h"
+#include "platform/persistence/ManagedObjectModel.h"
 #include "tools/skemo-tool/Command.h"
 
 namespace skemo::tool {
@@ -27,6 +34,63 @@ std::string isoDate(const base::Value& date) {
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &utc);
     return buf;
+}
+
+nlohmann::json toJson(const base::Value& value) {
+    switch (value.type()) {
+        case base::Value::Type::Nil: return nullptr;
+        case base::Value::Type::Bool: return *value.asBool();
+        case base::Value::Type::Integer: return *value.asInteger();
+        case base::Value::Type::Real: return *value.asReal();
+        case base::Value::Type::String: return *value.asString();
+        case base::Value::Type::Date: return isoDate(value);
+        case base::Value::Type::Data: {
+            static const char* digits = "0123456789abcdef";
+            std::string hex;
+            for (std::uint8_t byte : *value.asData()) {
+                hex += digits[byte >> 4];
+                hex += digits[byte & 15];
+            }
+            return nlohmann::json{{"data", hex}};
+        }
+        case base::Value::Type::Array: {
+            nlohmann::json out = nlohmann::json::array();
+            for (const auto& element : *value.asArray()) out.push_back(toJson(element));
+            return out;
+        }
+        case base::Value::Type::Dictionary: {
+            nlohmann::json out = nlohmann::json::object();
+            for (const auto& [key, element] : *value.asDictionary()) out[key] = toJson(element);
+            return out;
+        }
+        case base::Value::Type::Object: return nlohmann::json{{"object", value.asObject()->className()}};
+    }
+    return nullptr;
+}
+
+// Every stored object of the document with its entity and attributes, in an order that depends only on the
+// contents: by entity, then by ID where the entity has one, then by the rest of the text.
+nlohmann::json dump(SMDocument& document) {
+    std::vector<nlohmann::json> objects;
+    for (const auto& entity : SMDocument::managedObjectModel()->entities()) {
+        if (entity->parent() != nullptr) continue;
+        for (const auto& object : document.selectModelsWithTypeName(entity->name()).value_or(
+                 std::vector<std::shared_ptr<store::ManagedObject>>{})) {
+            nlohmann::json attributes = nlohmann::json::object();
+            for (const auto& attribute : object->entity()->attributes()) {
+                attributes[attribute.name] = toJson(object->valueForKey(attribute.name));
+            }
+            objects.push_back({{"entity", object->entity()->name()}, {"attributes", attributes}});
+        }
+    }
+    std::stable_sort(objects.begin(), objects.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
+        const auto key = [](const nlohmann::json& o) {
+            const auto& id = o["attributes"].contains("ID") ? o["attributes"]["ID"] : nlohmann::json();
+            return std::make_tuple(o["entity"].get<std::string>(), id.is_number() ? id.get<double>() : 0.0, o.dump());
+        };
+        return key(a) < key(b);
+    });
+    return nlohmann::json{{"ID", document.ID()}, {"objects", objects}};
 }
 
 int fail(const Invocation& invocation, const std::string& message) {
@@ -49,7 +113,7 @@ int runDocs(const Invocation& invocation) {
     }
     if (args.empty()) {
         reportError(invocation, kName,
-                    "a subcommand is needed (list, create, duplicate, rename, delete, export, import, download)");
+                    "a subcommand is needed (list, create, duplicate, rename, delete, export, import, download, templates, dump)");
         return 2;
     }
     const std::string sub = args[0];
@@ -65,7 +129,8 @@ int runDocs(const Invocation& invocation) {
         std::optional<std::string> ID = need(1) ? std::optional<std::string>(args[1]) : SMDocument::generateID();
         if (!ID) return fail(invocation, "no free document name");
         if (SMDocument::doesIDExists(*ID)) return fail(invocation, "a document named " + *ID + " exists already");
-        if (!SMDocument::createFilePackageForID(*ID)) return fail(invocation, "could not create " + *ID);
+        auto document = SMDocument::documentWithID(*ID);
+        if (!document || !document->commit()) return fail(invocation, "could not create " + *ID);
         invocation.out << *ID << '\n';
         return 0;
     }
@@ -114,6 +179,18 @@ int runDocs(const Invocation& invocation) {
         auto ID = SMDocument::importFromPathGivingID(args[1]);
         if (!ID) return fail(invocation, "could not import " + args[1]);
         invocation.out << *ID << '\n';
+        return 0;
+    }
+    if (sub == "templates") {
+        SMDocument::installTemplates();
+        for (const auto& entry : SMDocument::listByDateAscending(false)) invocation.out << entry["ID"].stringValue() << '\n';
+        return 0;
+    }
+    if (sub == "dump" && need(1)) {
+        if (!SMDocument::doesIDExists(args[1])) return fail(invocation, "no document named " + args[1]);
+        auto document = SMDocument::documentWithID(args[1]);
+        if (!document) return fail(invocation, "could not open " + args[1]);
+        invocation.out << dump(*document).dump(2) << '\n';
         return 0;
     }
     if (sub == "download" && need(1)) {
