@@ -141,7 +141,15 @@ std::optional<Value> KeyedUnarchiver::unarchivedValue(std::span<const std::uint8
 }
 
 void KeyedUnarchiver::fail(const std::string& reason) {
-    if (!_failed) log("Error: the archive is not readable: %s", reason.c_str());
+    if (!_failed) {
+        // Reasons quote keys and class names from the archive; control characters among them would break the
+        // one line that a failure is reported in.
+        std::string line = reason;
+        for (char& c : line) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        }
+        log("Error: the archive is not readable: %s", line.c_str());
+    }
     _failed = true;
 }
 

@@ -349,6 +349,8 @@ TEST_F(KeyedArchiveTest, LyingArchivesGiveNothingAndOneLogLine) {
         {"class record without a name",
          archive({"$null", Dictionary{{"$class", uid(2)}}, Dictionary{{"$classes", Array{}}}})},
         {"unknown class", archive({"$null", Dictionary{{"$class", uid(2)}}, classRecord("Nobody")})},
+        {"unknown class with a line break in its name",
+         archive({"$null", Dictionary{{"$class", uid(2)}}, classRecord("No\nbody")})},
         {"string key holds a number", archive({"$null", Dictionary{{"$class", uid(2)}, {"name", 5}}, leafClass})},
         {"string key names an object", archive({"$null", Dictionary{{"$class", uid(2)}, {"name", uid(1)}}, leafClass})},
         {"array elements are not references",
