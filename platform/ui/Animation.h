@@ -30,8 +30,8 @@ class Animation {
 public:
     enum class Kind { Property, Transition };
 
-    // A property animation of one layer key ("opacity", "position", "bounds", "transform") from one value to
-    // another.
+    // A property animation of one layer key ("opacity", "position", "bounds", "transform", or
+    // "transform.rotation" as an angle in radians on top of the transform) from one value to another.
     static std::shared_ptr<Animation> property(std::string keyPath, AnimationValue from, AnimationValue to,
                                                double duration);
     // A transition of the whole layer, shown as its content sliding or fading in.

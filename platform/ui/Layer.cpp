@@ -240,9 +240,10 @@ void Layer::removeAnimationForKey(const std::string& key) {
     auto it = std::find_if(_animations.begin(), _animations.end(), [&](auto& r) { return r.key == key; });
     if (it == _animations.end()) return;
     auto removed = it->animation;
+    const bool reported = it->reported;
     _animations.erase(it);
     if (_animations.empty()) unregisterAnimated();
-    if (removed->completion()) removed->completion()(false);
+    if (!reported && removed->completion()) removed->completion()(false);
 }
 
 void Layer::removeAllAnimations() {
@@ -250,7 +251,7 @@ void Layer::removeAllAnimations() {
     _animations.clear();
     unregisterAnimated();
     for (auto& r : removed) {
-        if (r.animation->completion()) r.animation->completion()(false);
+        if (!r.reported && r.animation->completion()) r.animation->completion()(false);
     }
 }
 
@@ -267,6 +268,21 @@ std::vector<std::string> Layer::animationKeys() const {
     return keys;
 }
 
+double Layer::localTime(const RunningAnimation& r, double now) {
+    const Animation& a = *r.animation;
+    const double elapsed = now - r.beginTime;
+    // A repeating animation starts over at each repeat, until all its repeats are done.
+    if (a.repeatCount() > 0.0f && a.duration() > 0.0 && elapsed >= 0.0 &&
+        elapsed < a.duration() * static_cast<double>(a.repeatCount())) {
+        return std::fmod(elapsed, a.duration());
+    }
+    return elapsed;
+}
+
+double Layer::activeDuration(const Animation& a) {
+    return a.repeatCount() > 0.0f ? a.duration() * static_cast<double>(a.repeatCount()) : a.duration();
+}
+
 const Layer::RunningAnimation* Layer::runningFor(const std::string& keyPath) const {
     const double now = currentTime();
     const RunningAnimation* found = nullptr;
@@ -274,7 +290,7 @@ const Layer::RunningAnimation* Layer::runningFor(const std::string& keyPath) con
         const Animation& a = *r.animation;
         if (a.kind() != Animation::Kind::Property || a.keyPath() != keyPath) continue;
         const double elapsed = now - r.beginTime;
-        const bool before = elapsed < 0.0, after = elapsed >= a.duration();
+        const bool before = elapsed < 0.0, after = elapsed >= activeDuration(a);
         const FillMode f = a.fillMode();
         if (before && f != FillMode::Backwards && f != FillMode::Both) continue;
         if (after && (a.isRemovedOnCompletion() || (f != FillMode::Forwards && f != FillMode::Both))) continue;
@@ -285,7 +301,7 @@ const Layer::RunningAnimation* Layer::runningFor(const std::string& keyPath) con
 
 float Layer::presentationOpacity() const {
     if (auto* r = runningFor("opacity")) {
-        auto v = r->animation->valueAt(currentTime() - r->beginTime);
+        auto v = r->animation->valueAt(localTime(*r, currentTime()));
         if (auto* f = std::get_if<float>(&v)) return *f;
     }
     return _opacity;
@@ -293,7 +309,7 @@ float Layer::presentationOpacity() const {
 
 geom::Point Layer::presentationPosition() const {
     if (auto* r = runningFor("position")) {
-        auto v = r->animation->valueAt(currentTime() - r->beginTime);
+        auto v = r->animation->valueAt(localTime(*r, currentTime()));
         if (auto* p = std::get_if<geom::Point>(&v)) return *p;
     }
     return _position;
@@ -301,18 +317,24 @@ geom::Point Layer::presentationPosition() const {
 
 geom::Rect Layer::presentationBounds() const {
     if (auto* r = runningFor("bounds")) {
-        auto v = r->animation->valueAt(currentTime() - r->beginTime);
+        auto v = r->animation->valueAt(localTime(*r, currentTime()));
         if (auto* b = std::get_if<geom::Rect>(&v)) return *b;
     }
     return _bounds;
 }
 
 geom::AffineTransform Layer::presentationTransform() const {
+    geom::AffineTransform shown = _transform;
     if (auto* r = runningFor("transform")) {
-        auto v = r->animation->valueAt(currentTime() - r->beginTime);
-        if (auto* t = std::get_if<geom::AffineTransform>(&v)) return *t;
+        auto v = r->animation->valueAt(localTime(*r, currentTime()));
+        if (auto* t = std::get_if<geom::AffineTransform>(&v)) shown = *t;
     }
-    return _transform;
+    // A turn given as an angle can go all the way round, which two transforms cannot say.
+    if (auto* r = runningFor("transform.rotation")) {
+        auto v = r->animation->valueAt(localTime(*r, currentTime()));
+        if (auto* angle = std::get_if<float>(&v)) shown = shown.rotated(*angle);
+    }
+    return shown;
 }
 
 void Layer::registerAnimated() {
@@ -332,7 +354,7 @@ void Layer::tick(double now, unsigned long turn) {
     std::vector<std::shared_ptr<Animation>> done;
     for (auto it = _animations.begin(); it != _animations.end();) {
         const Animation& a = *it->animation;
-        const bool ended = it->turnAdded < turn && now - it->beginTime >= a.duration() && a.repeatCount() <= 0.0f;
+        const bool ended = it->turnAdded < turn && now - it->beginTime >= activeDuration(a);
         if (ended && !it->reported) {
             done.push_back(it->animation);
             if (a.isRemovedOnCompletion()) {

@@ -219,6 +219,8 @@ private:
         bool reported = false;
     };
     const RunningAnimation* runningFor(const std::string& keyPath) const;
+    static double localTime(const RunningAnimation& r, double now);
+    static double activeDuration(const Animation& a);
     void registerAnimated();
     void unregisterAnimated();
     void tick(double now, unsigned long turn);
