@@ -435,7 +435,8 @@ Value KeyedUnarchiver::containerAt(void* node, const std::string& className, All
     if (className == archive::arrayClass) {
         Array array;
         array.reserve(elements->size());
-        for (std::size_t i = 0; i < elements->size() && !_failed; ++i) array.push_back(valueAt((*elements)[i], allowed));
+        for (std::size_t i = 0; i < elements->size() && !_failed; ++i)
+            array.push_back(valueAt((*elements)[i], allowed));
         result = std::move(array);
     } else {
         const std::optional<std::vector<std::uint64_t>> keys = referencesUnder(archive::keysKey);

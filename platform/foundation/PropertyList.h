@@ -15,8 +15,8 @@ enum class PropertyListFormat { Xml, Binary };
 // Reads and writes property lists in their XML and binary forms. A property list holds only nil-free plain
 // values: bools, integers, reals, strings, data, dates, arrays and dictionaries. Reading malformed or hostile
 // bytes gives nothing and one log line; writing a value that a property list cannot hold (an object, a nil, a
-// string with a NUL in it or that is not UTF-8, a date outside the format's range) fails the whole write instead of dropping a part.
-// The XML form keeps dates to the whole second; the binary form keeps microseconds.
+// string with a NUL in it or that is not UTF-8, a date outside the format's range) fails the whole write instead of
+// dropping a part. The XML form keeps dates to the whole second; the binary form keeps microseconds.
 class PropertyList {
 public:
     // Containers nested deeper than this are refused on reading and on writing, so that hostile input cannot
