@@ -24,12 +24,13 @@ std::shared_ptr<ZNShapeModelObject> make() {
     return std::make_shared<Kind>();
 }
 
-constexpr std::array<std::pair<std::string_view, Factory>, 7> kItemClasses{{
+constexpr std::array<std::pair<std::string_view, Factory>, 8> kItemClasses{{
     {"ZNShapeCircleModel", make<ZNShapeCircleModel>},
     {"ZNShapeCustomModel", make<ZNShapeCustomModel>},
     {"ZNShapeEllipseModel", make<ZNShapeEllipseModel>},
     {"ZNShapeGroup", make<ZNShapeGroup>},
     {"ZNShapeLineModel", make<ZNShapeLineModel>},
+    {"ZNShapeModelObject", make<ZNShapeModelObject>},
     {"ZNShapePolygonModel", make<ZNShapePolygonModel>},
     {"ZNShapeTextBoxModel", make<ZNShapeTextBoxModel>},
 }};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/UndoManager.h"
@@ -9,7 +10,7 @@ namespace skemo {
 
 class ZNShapeModelObject;
 
-// The document as its items see it: the store they are inserted into, the undo manager that records their
+// The document as its items see it: the store their objects are made in, the undo manager that records their
 // changes and the commit that some kinds ask for after a copy. The open document implements it; items find it
 // through current(), which the document sets when it becomes the open one.
 class ItemDocument {
@@ -18,8 +19,9 @@ public:
 
     // The undo manager every change of the document's items registers with.
     virtual std::shared_ptr<base::UndoManager> undoManager() const = 0;
-    // Takes a new item into the document's store, as an object of the entity named after its class.
-    virtual void insertItem(const std::shared_ptr<ZNShapeModelObject>& item) = 0;
+    // A new, bare object of the entity named after the item class, inserted into the document's store; null when
+    // the store cannot take one.
+    virtual std::shared_ptr<ZNShapeModelObject> createModelObjectOfType(std::string_view className) = 0;
     // Marks the items deleted and registers the undo that brings them back. Undoing an item's creation ends here.
     virtual void deleteItems(const std::vector<std::shared_ptr<ZNShapeModelObject>>& items) = 0;
     // Whether copies of items should save the document at once.

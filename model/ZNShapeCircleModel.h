@@ -7,7 +7,8 @@ namespace skemo {
 // A circle of the older document formats. A circle looks the same at every angle, so it never turns.
 class ZNShapeCircleModel : public ZNShapeModelObject {
 public:
-    std::string className() const override { return "ZNShapeCircleModel"; }
+    static constexpr const char* entityName = "ZNShapeCircleModel";
+    std::string className() const override { return entityName; }
 
     static std::shared_ptr<ZNShapeCircleModel> createWithObject(const base::KeyValueSource& source) {
         return newCopy<ZNShapeCircleModel>(source);

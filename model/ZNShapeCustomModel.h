@@ -7,7 +7,8 @@ namespace skemo {
 // A free curve: the stroke as drawn, smoothed through the midpoints of its segments when no outline is stored.
 class ZNShapeCustomModel : public ZNShapeModelObject {
 public:
-    std::string className() const override { return "ZNShapeCustomModel"; }
+    static constexpr const char* entityName = "ZNShapeCustomModel";
+    std::string className() const override { return entityName; }
 
     static std::shared_ptr<ZNShapeCustomModel> createWithPoints(const ZNPointsArray* points) { return newItem<ZNShapeCustomModel>(points); }
     static std::shared_ptr<ZNShapeCustomModel> createWithObject(const base::KeyValueSource& source) { return newCopy<ZNShapeCustomModel>(source); }

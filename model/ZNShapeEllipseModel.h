@@ -7,7 +7,8 @@ namespace skemo {
 // An ellipse with semi-axes a and b along its local axes; a recognised circle is an ellipse with a = b.
 class ZNShapeEllipseModel : public ZNShapeModelObject {
 public:
-    std::string className() const override { return "ZNShapeEllipseModel"; }
+    static constexpr const char* entityName = "ZNShapeEllipseModel";
+    std::string className() const override { return entityName; }
 
     static std::shared_ptr<ZNShapeEllipseModel> createWithObject(const base::KeyValueSource& source) {
         return newCopy<ZNShapeEllipseModel>(source);

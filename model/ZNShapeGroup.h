@@ -11,7 +11,8 @@ namespace skemo {
 // items of the document and name the group as their containing group.
 class ZNShapeGroup : public ZNShapeModelObject {
 public:
-    std::string className() const override { return "ZNShapeGroup"; }
+    static constexpr const char* entityName = "ZNShapeGroup";
+    std::string className() const override { return entityName; }
 
     // A new group of the items, placed at the centre of their frames; null when no document is open.
     static std::shared_ptr<ZNShapeGroup> createWithItems(const std::vector<std::shared_ptr<ZNShapeModelObject>>& items);

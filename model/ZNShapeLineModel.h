@@ -8,7 +8,8 @@ namespace skemo {
 // has no inside.
 class ZNShapeLineModel : public ZNShapeModelObject {
 public:
-    std::string className() const override { return "ZNShapeLineModel"; }
+    static constexpr const char* entityName = "ZNShapeLineModel";
+    std::string className() const override { return entityName; }
 
     static std::shared_ptr<ZNShapeLineModel> createWithObject(const base::KeyValueSource& source) {
         return newCopy<ZNShapeLineModel>(source);

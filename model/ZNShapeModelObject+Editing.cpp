@@ -118,12 +118,16 @@ void ZNShapeModelObject::calcTextFrame() {
         const float width = _frame.width() - 10.0f;
         // An empty label is measured as one letter, so that the caret has room before anything is typed.
         const std::string_view label = _innerText->empty() ? std::string_view("X") : std::string_view(*_innerText);
-        const geom::Size needed = measureLabel(label, *_fontName, _fontSize, width, _mainObj->canvasSize().height);
+        const geom::Size needed = measuredLabelSize(label, width);
         _textSize = {std::ceil(std::max(needed.width, width)), std::ceil(needed.height)};
         const geom::Rect centred(-_textSize.width / 2, -_textSize.height / 2, _textSize.width, _textSize.height);
         const geom::Rect turned = centred.applying(geom::AffineTransform::makeRotation(_textRotation));
         _textFrame = turned.offsetBy(_frame.midX(), _frame.midY()).integral();
     });
+}
+
+geom::Size ZNShapeModelObject::measuredLabelSize(std::string_view label, float width) const {
+    return measureLabel(label, _fontName.value_or(std::string()), _fontSize, width, _mainObj->canvasSize().height);
 }
 
 bool ZNShapeModelObject::hitTestForPoint(geom::Point point) const {

@@ -71,18 +71,25 @@ std::shared_ptr<ZNShapeModelObject> ZNShapeModelObject::createWithObject(const b
     return newCopy<ZNShapeModelObject>(source);
 }
 
+std::shared_ptr<ZNShapeModelObject> ZNShapeModelObject::newObjectOfClass(std::string_view className) {
+    const auto document = ItemDocument::current();
+    if (!document) return nullptr;
+    auto item = document->createModelObjectOfType(className);
+    if (item && item->className() != className) return nullptr;
+    return item;
+}
+
 std::shared_ptr<ZNShapeModelObject> ZNShapeModelObject::copy() const {
-    auto item = makeObjectOfClass(className());
-    if (!item || !item->initWithPoints(nullptr)) return nullptr;
+    auto item = newObjectOfClass(className());
+    if (!item) return nullptr;
+    item->initWithPoints(nullptr);
     item->initWithObject(*this);
     return item;
 }
 
-bool ZNShapeModelObject::initWithPoints(const ZNPointsArray* points) {
+void ZNShapeModelObject::initWithPoints(const ZNPointsArray* points) {
     const auto document = ItemDocument::current();
-    if (!document) return false;
     auto me = self();
-    document->insertItem(me);
     _document = document;
 
     _ID = 0;
@@ -127,10 +134,10 @@ bool ZNShapeModelObject::initWithPoints(const ZNPointsArray* points) {
     _originalPath.reset();
     _path.reset();
     _manipulated.clear();
-    _currentUndo = document->undoManager();
+    _currentUndo = document ? document->undoManager() : nullptr;
 
     // Undoing the creation deletes the item again through the document, which can bring it back on redo.
-    if (_currentUndo) {
+    if (_currentUndo && document) {
         std::weak_ptr<ItemDocument> weakDocument = document;
         std::weak_ptr<ZNShapeModelObject> weakItem = me;
         _currentUndo->registerUndo(document.get(), [weakDocument, weakItem] {
@@ -139,7 +146,6 @@ bool ZNShapeModelObject::initWithPoints(const ZNPointsArray* points) {
             if (doc && item) doc->deleteItems({item});
         });
     }
-    return true;
 }
 
 void ZNShapeModelObject::initWithObject(const base::KeyValueSource& source) {
@@ -218,8 +224,10 @@ base::Dictionary ZNShapeModelObject::allAttributes() const {
 
 std::shared_ptr<ZNShapeModelObject> ZNShapeModelObject::createFromAttributes(std::string_view className,
                                                                             const base::Dictionary& attributes) {
-    auto item = makeObjectOfClass(className);
-    if (!item || !item->initWithPoints(nullptr)) return nullptr;
+    if (!isItemClass(className)) return nullptr;
+    auto item = newObjectOfClass(className);
+    if (!item) return nullptr;
+    item->initWithPoints(nullptr);
     item->initWithObject(base::DictionarySource(attributes));
     // The copy reads the run-time keys, which the attributes do not hold; the stored forms of the position, the
     // colours, the outline and the kind's own attributes are taken over as well, and the item is then rebuilt as

@@ -53,7 +53,8 @@ public:
     ZNShapeModelObject();
     ~ZNShapeModelObject() override;
 
-    std::string className() const override { return "ZNShapeModelObject"; }
+    static constexpr const char* entityName = "ZNShapeModelObject";
+    std::string className() const override { return entityName; }
 
     // ---- Creation
     // A new item of this class in the open document, with the drawing defaults of the application state and the
@@ -212,13 +213,16 @@ public:
     std::shared_ptr<ItemDocument> document() const { return _document.lock(); }
 
 protected:
-    // Makes a bare object of the class the item's class name names and runs the creation steps on it.
+    // Has the open document make an object of the kind's entity and runs the creation steps on it.
     template <typename Kind>
     static std::shared_ptr<Kind> newItem(const ZNPointsArray* points) {
-        auto item = std::make_shared<Kind>();
-        if (!item->initWithPoints(points)) return nullptr;
+        auto item = std::dynamic_pointer_cast<Kind>(newObjectOfClass(Kind::entityName));
+        if (!item) return nullptr;
+        item->initWithPoints(points);
         return item;
     }
+    // A bare object of the class made by the open document; null when none is open or it cannot make one.
+    static std::shared_ptr<ZNShapeModelObject> newObjectOfClass(std::string_view className);
     template <typename Kind>
     static std::shared_ptr<Kind> newCopy(const base::KeyValueSource& source) {
         auto item = newItem<Kind>(nullptr);
@@ -226,8 +230,8 @@ protected:
         return item;
     }
 
-    // Inserts the item into the open document and gives it the defaults; false when no document is open.
-    bool initWithPoints(const ZNPointsArray* points);
+    // Gives an object just made by the open document the defaults and registers the undo of its creation.
+    void initWithPoints(const ZNPointsArray* points);
     // The copy constructor's reads; kinds chain their own after the base's.
     virtual void initWithObject(const base::KeyValueSource& source);
 
@@ -248,6 +252,8 @@ protected:
     // Brackets a change with the will-change and did-change announcements of the key.
     void announce(std::string_view key, const std::function<void()>& change);
     MainObject& mainObj() const { return *_mainObj; }
+    // The size the label needs in the item's font, wrapped to the width and cut at the canvas height.
+    geom::Size measuredLabelSize(std::string_view label, float width) const;
 
     // Stored attributes.
     std::uint32_t _ID = 0;

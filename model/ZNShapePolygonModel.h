@@ -7,7 +7,8 @@ namespace skemo {
 // A polygon, rectangle, square or triangle; it keeps the kind code it was given.
 class ZNShapePolygonModel : public ZNShapeModelObject {
 public:
-    std::string className() const override { return "ZNShapePolygonModel"; }
+    static constexpr const char* entityName = "ZNShapePolygonModel";
+    std::string className() const override { return entityName; }
 
     static std::shared_ptr<ZNShapePolygonModel> createWithPoints(const ZNPointsArray* points) { return newItem<ZNShapePolygonModel>(points); }
     static std::shared_ptr<ZNShapePolygonModel> createWithObject(const base::KeyValueSource& source) { return newCopy<ZNShapePolygonModel>(source); }

@@ -5,7 +5,6 @@
 
 #include "model/ColorStrings.h"
 #include "model/ItemValues.h"
-#include "model/LabelMeasure.h"
 #include "model/MainObject.h"
 #include "platform/geometry/AffineTransform.h"
 #include "platform/geometry/GeometryStrings.h"
@@ -85,8 +84,7 @@ void ZNShapeTextBoxModel::transformWithScale(float scale, float rotation) {
     float width = _rect.width();
     float height = _rect.height();
     if (_innerText && !_innerText->empty() && _fontName) {
-        const geom::Size needed = measureLabel(*_innerText, *_fontName, _fontSize, scale * _rect.width(),
-                                               mainObj().canvasSize().height);
+        const geom::Size needed = measuredLabelSize(*_innerText, scale * _rect.width());
         width = std::max(width, needed.width);
         height = std::max(height, needed.height);
     }

@@ -8,7 +8,8 @@ namespace skemo {
 // centred on the origin; the label wraps to its width.
 class ZNShapeTextBoxModel : public ZNShapeModelObject {
 public:
-    std::string className() const override { return "ZNShapeTextBoxModel"; }
+    static constexpr const char* entityName = "ZNShapeTextBoxModel";
+    std::string className() const override { return entityName; }
 
     // A new, empty text box covering the rectangle; null when no document is open.
     static std::shared_ptr<ZNShapeTextBoxModel> createWithFrame(const geom::Rect& frame);

@@ -186,7 +186,7 @@ TEST_F(ItemKindsTest, AnItemMadeFromItsAttributesLooksLikeTheOriginal) {
 
 TEST_F(ItemKindsTest, OnlyItemClassesAreMadeFromAttributes) {
     auto polygon = ZNShapePolygonModel::createWithObject(base::DictionarySource(shapeSource({0, 0}, {{1, 1}}, true)));
-    for (const char* foreign : {"ZNStyle", "SMDocument", "ZNShapeModelObject", ""}) {
+    for (const char* foreign : {"ZNStyle", "SMDocument", "ZNShapeConnection", ""}) {
         EXPECT_FALSE(ZNShapeModelObject::createFromAttributes(foreign, polygon->allAttributes())) << foreign;
     }
 }

@@ -23,7 +23,11 @@ public:
         : _undo(std::make_shared<base::UndoManager>(&loop, &center)) {}
 
     std::shared_ptr<base::UndoManager> undoManager() const override { return _undo; }
-    void insertItem(const skemo::ZNShapeModelObjectPtr& item) override { items.push_back(item); }
+    skemo::ZNShapeModelObjectPtr createModelObjectOfType(std::string_view className) override {
+        auto item = skemo::ZNShapeModelObject::makeObjectOfClass(className);
+        if (item) items.push_back(item);
+        return item;
+    }
     void deleteItems(const std::vector<skemo::ZNShapeModelObjectPtr>& deleted) override {
         for (const auto& item : deleted) item->setDeleted(true);
         _undo->registerUndo(this, [deleted] {
