@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "model/ZNShapeCircleModel.h"
+#include "model/ZNShapeConnectionModel.h"
 #include "model/ZNShapeCustomModel.h"
 #include "model/ZNShapeEllipseModel.h"
 #include "model/ZNShapeGroup.h"
@@ -26,6 +27,7 @@ std::shared_ptr<ZNShapeModelObject> make() {
 
 constexpr std::array<std::pair<std::string_view, Factory>, 8> kItemClasses{{
     {"ZNShapeCircleModel", make<ZNShapeCircleModel>},
+    {"ZNShapeConnectionModel", make<ZNShapeConnectionModel>},
     {"ZNShapeCustomModel", make<ZNShapeCustomModel>},
     {"ZNShapeEllipseModel", make<ZNShapeEllipseModel>},
     {"ZNShapeGroup", make<ZNShapeGroup>},

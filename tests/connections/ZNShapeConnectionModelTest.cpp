@@ -175,6 +175,23 @@ TEST_F(ConnectionModelTest, DictionaryFormAndCopy) {
     EXPECT_EQ(*copy->path(), *connection->path());
 }
 
+TEST_F(ConnectionModelTest, ReloadedConnectionKeepsItsAttributesAndRoutesOnceAttached) {
+    auto connection = connect(a, b);
+    connection->setHeadArrowStyle(6);
+    connection->setConnectionStyle(0);
+    auto loaded = std::dynamic_pointer_cast<ZNShapeConnectionModel>(reload(connection));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->headArrowStyle(), 6u);
+    EXPECT_EQ(loaded->connectionStyle(), 0u);
+    EXPECT_EQ(loaded->obj2ID(), 2u);
+    EXPECT_FALSE(loaded->draggable());
+    loaded->setObj1(a);
+    loaded->setObj2(b);
+    loaded->update();
+    EXPECT_EQ(*loaded->path(), *connection->path());
+    EXPECT_EQ(*loaded->headArrowPath(), *connection->headArrowPath());
+}
+
 TEST_F(ConnectionModelTest, DeletedConnectionIsNotReroutedAndResetRearmsIt) {
     auto connection = connect(a, b);
     connection->setConnectionStyle(0);
