@@ -170,6 +170,12 @@ public:
     static bool templatesNeedInstalling();
 
     // ---- Legacy layout
+    // Move the files of the version 1.0 layout (numbered stores at the top of the documents folder) and of the
+    // version 2.0 layout ("data_files", "icons", "backgrounds") into packages. Run at every start; they do
+    // nothing once the old files are gone. What cannot be moved stays where it is, and an old folder is removed
+    // only when nothing is left in it.
+    static void migrateDataFilesFrom10();
+    static void migrateDataFilesFrom20();
     static std::string legacyStorePathForID(const std::string& ID);
 
 private:
