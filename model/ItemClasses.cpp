@@ -25,7 +25,7 @@ std::shared_ptr<ZNShapeModelObject> make() {
     return std::make_shared<Kind>();
 }
 
-constexpr std::array<std::pair<std::string_view, Factory>, 8> kItemClasses{{
+constexpr std::array<std::pair<std::string_view, Factory>, 9> kItemClasses{{
     {"ZNShapeCircleModel", make<ZNShapeCircleModel>},
     {"ZNShapeConnectionModel", make<ZNShapeConnectionModel>},
     {"ZNShapeCustomModel", make<ZNShapeCustomModel>},
