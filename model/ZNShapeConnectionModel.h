@@ -21,7 +21,8 @@ public:
     ZNShapeConnectionModel();
     ~ZNShapeConnectionModel() override;
 
-    std::string className() const override { return "ZNShapeConnectionModel"; }
+    static constexpr const char* entityName = "ZNShapeConnectionModel";
+    std::string className() const override { return entityName; }
     // "<ZNShapeConnectionModel obj1:%p obj2:%p>" with the two end references.
     std::string description() const;
 
