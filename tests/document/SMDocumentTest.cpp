@@ -1,6 +1,7 @@
 #include "model/document/SMDocument.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -13,6 +14,7 @@
 #include "model/ZNBackground.h"
 #include "model/ZNStyle.h"
 #include "model/document/SMDocumentProperties.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UndoManager.h"
@@ -207,4 +209,23 @@ TEST_F(SMDocumentTest, DeletingTheStoreKeepsThePackage) {
     EXPECT_FALSE(document->hasStore());
     EXPECT_FALSE(fs::exists(path(".data/Gone.smp/data.smd")));
     EXPECT_TRUE(fs::exists(path(".data/Gone.smp")));
+}
+
+TEST_F(SMDocumentTest, AStoreCarryingATriggerIsRefusedAndLeftAsItWas) {
+    {
+        auto document = SMDocument::documentWithID("Tampered");
+        ASSERT_TRUE(document);
+        ASSERT_TRUE(document->commit());
+    }
+    const std::string store = path(".data/Tampered.smp/data.smd");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE evil(x); CREATE TRIGGER t AFTER INSERT ON evil BEGIN SELECT 1; END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const auto before = base::Files::readFile(store, 1 << 24);
+
+    EXPECT_FALSE(SMDocument::documentWithID("Tampered"));
+    EXPECT_EQ(base::Files::readFile(store, 1 << 24), before);
 }
