@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/text/Framesetter.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/View.h"
@@ -41,6 +43,7 @@ NavigationController::~NavigationController() {
 
 void NavigationController::loadView() {
     auto container = std::make_shared<NavigationContainerView>(this);
+    container->setFrame(defaultViewFrame());
     container->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     container->setClipsToBounds(true);
     _bar = View::create();
@@ -55,6 +58,7 @@ void NavigationController::loadView() {
     if (ViewController* top = topViewController()) container->addSubview(top->view());
     container->addSubview(_bar);
     layoutContent();
+    updateBar();
 }
 
 geom::Rect NavigationController::contentFrame() const {
@@ -72,10 +76,56 @@ void NavigationController::layoutContent() {
     _bar->setFrame({b.minX(), b.minY(), b.width(), kBarHeight});
     _bar->setHidden(_barHidden);
     _barTitle->setFrame({60, 0, std::max(0.0f, b.width() - 120), kBarHeight});
-    if (ViewController* top = topViewController()) {
-        top->view()->setFrame(contentFrame());
-        _barTitle->setText(top->title());
+    if (ViewController* top = topViewController()) top->view()->setFrame(contentFrame());
+    // The bar's buttons keep their places at the ends (their autoresizing does that); they are made anew only
+    // when the item changes, never during layout, so that a button being pressed stays the same button.
+}
+
+void NavigationController::navigationItemDidChange(const ViewController* controller) {
+    if (controller == topViewController() || (_stack.size() > 1 && controller == _stack[_stack.size() - 2].get())) {
+        updateBar();
     }
+}
+
+void NavigationController::updateBar() {
+    if (!_bar) return;
+    if (_left) _left->removeFromSuperview();
+    if (_right) _right->removeFromSuperview();
+    _left.reset();
+    _right.reset();
+    ViewController* top = topViewController();
+    if (!top) return;
+    const NavigationItem& item = top->navigationItem();
+    _barTitle->setText(item.title.empty() ? top->title() : item.title);
+    auto makeButton = [this](const BarButtonItem& b, bool leftSide) {
+        auto button = Button::create();
+        button->setTitle(b.title);
+        button->setTitleFont(text::Font::named(b.style == BarButtonItemStyle::Done ? "Helvetica-Bold" : "Helvetica", 14.0f));
+        if (b.style != BarButtonItemStyle::Plain) {
+            button->setBackgroundColor(b.style == BarButtonItemStyle::Done ? gfx::Color::rgb(0.2f, 0.45f, 0.9f)
+                                                                           : gfx::Color::grey(1.0f, 0.2f));
+            button->layer().setCornerRadius(5.0f);
+        }
+        const float w = std::max(50.0f, text::measureText(b.title, button->titleFont(), {0, 0}).width + 20.0f);
+        const float barWidth = _bar->bounds().width();
+        button->setFrame({leftSide ? 6.0f : barWidth - 6.0f - w, 7, w, kBarHeight - 14});
+        button->setAutoresizingMask(leftSide ? AutoresizingFlexibleRightMargin : AutoresizingFlexibleLeftMargin);
+        auto action = b.action;
+        button->addTarget(this, [action](Control&, const Event*) {
+            if (action) action();
+        }, ControlEventTouchUpInside);
+        _bar->addSubview(button);
+        return button;
+    };
+    if (item.leftBarButtonItem) {
+        _left = makeButton(*item.leftBarButtonItem, true);
+    } else if (_stack.size() > 1 && !item.hidesBackButton) {
+        // The back button is the item of the controller below, titled "Back" unless it says otherwise.
+        BarButtonItem back = _stack[_stack.size() - 2]->navigationItem().backBarButtonItem.value_or(BarButtonItem("Back"));
+        back.action = [this] { popViewControllerAnimated(true); };
+        _left = makeButton(back, true);
+    }
+    if (item.rightBarButtonItem) _right = makeButton(*item.rightBarButtonItem, false);
 }
 
 ViewController* NavigationController::visibleViewController() const {
@@ -104,8 +154,8 @@ void NavigationController::show(ViewController* incoming, ViewController* outgoi
         v->setFrame(contentFrame());
         v->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
         container->insertSubviewBelow(v, _bar.get());
-        _barTitle->setText(incoming->title());
     }
+    updateBar();
     if (!onScreen) return;
     std::weak_ptr<ViewController> in = incoming ? incoming->sharedAs<ViewController>() : nullptr;
     std::weak_ptr<ViewController> out = outgoing ? outgoing->sharedAs<ViewController>() : nullptr;

@@ -8,6 +8,7 @@
 
 namespace ui {
 
+class Button;
 class Label;
 class View;
 
@@ -36,6 +37,12 @@ public:
     std::vector<std::shared_ptr<ViewController>> popToRootViewControllerAnimated(bool animated);
     bool contains(const ViewController* controller) const;
 
+    // The bar is laid out anew when the item of the controller on top changes.
+    void navigationItemDidChange(const ViewController* controller);
+    // The bar's buttons while shown: the left one (or the back button), the right one; null when absent.
+    Button* leftBarButton() const { return _left.get(); }
+    Button* rightBarButton() const { return _right.get(); }
+
     bool isNavigationBarHidden() const { return _barHidden; }
     void setNavigationBarHidden(bool hidden, bool animated = false);
     View* navigationBar() const { return _bar.get(); }
@@ -52,12 +59,15 @@ private:
     friend class NavigationContainerView;
     void show(ViewController* incoming, ViewController* outgoing, bool animated, bool forward);
     void layoutContent();
+    void updateBar();
     geom::Rect contentFrame() const;
     void containerDidMoveToWindow(bool inWindow);
 
     std::vector<std::shared_ptr<ViewController>> _stack;
     std::shared_ptr<View> _bar;
     std::shared_ptr<Label> _barTitle;
+    std::shared_ptr<Button> _left;
+    std::shared_ptr<Button> _right;
     bool _barHidden = false;
     bool _appeared = false;
 };

@@ -1,5 +1,8 @@
 #include "platform/ui/ViewController.h"
 
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -13,7 +16,7 @@ ViewController::~ViewController() {
 std::shared_ptr<View> ViewController::view() {
     if (!_view) {
         loadView();
-        if (!_view) setView(View::create());
+        if (!_view) setView(View::create(defaultViewFrame()));
         viewDidLoad();
     }
     return _view;
@@ -25,7 +28,24 @@ void ViewController::setView(std::shared_ptr<View> view) {
     if (_view) _view->setViewController(this);
 }
 
-void ViewController::loadView() { setView(View::create()); }
+geom::Rect ViewController::defaultViewFrame() {
+    Application* app = Application::shared();
+    Screen* screen = app ? app->mainScreen() : nullptr;
+    return screen ? screen->bounds() : geom::Rect{0, 0, 768, 1024};
+}
+
+void ViewController::loadView() { setView(View::create(defaultViewFrame())); }
+
+void ViewController::setTitle(std::string title) {
+    _title = title;
+    _navigationItem.title = std::move(title);
+    if (_navigationController) _navigationController->navigationItemDidChange(this);
+}
+
+void ViewController::setNavigationItem(NavigationItem item) {
+    _navigationItem = std::move(item);
+    if (_navigationController) _navigationController->navigationItemDidChange(this);
+}
 
 Responder* ViewController::nextResponder() const { return _view ? _view->superview() : nullptr; }
 

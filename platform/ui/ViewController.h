@@ -3,7 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/geometry/Rect.h"
+#include "platform/geometry/Size.h"
 #include "platform/ui/InterfaceOrientation.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/Responder.h"
 
 namespace ui {
@@ -44,7 +47,13 @@ public:
     // The navigation controller whose stack holds this controller, if any.
     NavigationController* navigationController() const { return _navigationController; }
     const std::string& title() const { return _title; }
-    void setTitle(std::string title) { _title = std::move(title); }
+    void setTitle(std::string title);
+    // What the navigation bar shows for this controller; a change reaches a bar that shows it at once.
+    const NavigationItem& navigationItem() const { return _navigationItem; }
+    void setNavigationItem(NavigationItem item);
+    // The size this controller's view wants inside a popover; zero leaves it to the popover.
+    geom::Size contentSizeForViewInPopover() const { return _popoverSize; }
+    void setContentSizeForViewInPopover(geom::Size size) { _popoverSize = size; }
 
     // Modal presentation over this controller's view.
     void presentModalViewController(const std::shared_ptr<ViewController>& controller, bool animated);
@@ -53,6 +62,8 @@ public:
     ViewController* parentViewController() const { return _presenter; }
 
     Responder* nextResponder() const override;
+    // The frame a view made by loadView() starts with: the main screen's bounds.
+    static geom::Rect defaultViewFrame();
 
     // Runs the rotation callbacks on this controller and on whatever it shows (the application calls it when
     // the device turns).
@@ -68,6 +79,8 @@ private:
     ViewController* _presenter = nullptr;
     std::shared_ptr<ViewController> _modal;
     std::string _title;
+    NavigationItem _navigationItem;
+    geom::Size _popoverSize;
     InterfaceOrientation _orientation = InterfaceOrientation::Portrait;
 };
 

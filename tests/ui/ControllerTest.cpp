@@ -39,6 +39,8 @@ TEST(ControllerTest, NavigationRunsAppearanceCallbacksAroundPushAndPop) {
     nav->setNavigationBarHidden(true);
     driver.window()->addSubview(nav->view());
     EXPECT_EQ(log, (std::vector<std::string>{"root load", "root will appear", "root did appear"}));
+    // A controller's view starts as large as the screen.
+    EXPECT_EQ(nav->view()->frame(), driver.screen().bounds());
     EXPECT_EQ(root->view()->frame(), nav->view()->bounds());
 
     log.clear();
@@ -73,6 +75,40 @@ TEST(ControllerTest, TurningTheDeviceRunsTheRotationCallbacksOnTheShownControlle
     EXPECT_EQ(driver.window()->bounds().size, (geom::Size{1024, 768}));
     EXPECT_EQ(root->view()->frame().size, (geom::Size{1024, 768 - ui::NavigationController::kBarHeight}));
     EXPECT_EQ(log, (std::vector<std::string>{"root will rotate 0.400000", "root will animate", "root did rotate from 1"}));
+}
+
+}  // namespace
+
+#include "platform/ui/Button.h"
+
+namespace {
+
+TEST(ControllerTest, TheBarShowsTheTopItemAndItsBackButtonPops) {
+    HeadlessDriver driver;
+    auto root = std::make_shared<ui::ViewController>();
+    root->setTitle("Export");
+    auto nav = ui::NavigationController::create(root);
+    driver.window()->addSubview(nav->view());
+    EXPECT_EQ(nav->leftBarButton(), nullptr);
+
+    auto page = std::make_shared<ui::ViewController>();
+    int sent = 0;
+    page->setNavigationItem(
+        ui::NavigationItem("Mail", ui::BarButtonItem("Send", ui::BarButtonItemStyle::Done, [&] { ++sent; })));
+    nav->pushViewController(page, false);
+    ASSERT_NE(nav->rightBarButton(), nullptr);
+    ASSERT_NE(nav->leftBarButton(), nullptr);
+    EXPECT_EQ(nav->leftBarButton()->currentTitle(), "Back");
+    driver.tapView(*nav->rightBarButton());
+    EXPECT_EQ(sent, 1);
+    // Replacing the item replaces the button at once.
+    page->setNavigationItem(ui::NavigationItem("Dropbox", ui::BarButtonItem("Upload")));
+    EXPECT_EQ(nav->rightBarButton()->currentTitle(), "Upload");
+    driver.advance(1);
+    driver.tapView(*nav->leftBarButton());
+    driver.advance(1);
+    EXPECT_EQ(nav->topViewController(), root.get());
+    EXPECT_EQ(nav->rightBarButton(), nullptr);
 }
 
 }  // namespace
