@@ -206,3 +206,84 @@ TEST(KeyboardTest, ATextViewTakingTheFocusBringsTheKeyboardWithItsNotifications)
 }
 
 }  // namespace
+
+#include "platform/foundation/UndoManager.h"
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Screen.h"
+
+namespace {
+
+TEST(ApplicationTest, EachInjectedEventIsOneTurnAndOneUndoGroup) {
+    HeadlessDriver driver;
+    base::UndoManager undo;
+    int value = 0;
+    // Every finger report changes the value and registers its undo, so one tap registers two.
+    struct Counter : ui::View {
+        using ui::View::View;
+        base::UndoManager* undo = nullptr;
+        int* value = nullptr;
+        void bump() {
+            ++*value;
+            int* v = value;
+            undo->registerUndo(this, [v] { --*v; });
+        }
+        void touchesBegan(const ui::TouchList&, const ui::Event&) override { bump(); }
+        void touchesEnded(const ui::TouchList&, const ui::Event&) override { bump(); }
+    };
+    auto counter = std::make_shared<Counter>(Rect{0, 0, 768, 1024});
+    counter->undo = &undo;
+    counter->value = &value;
+    driver.window()->addSubview(counter);
+    driver.tap({100, 100});
+    EXPECT_EQ(value, 2);
+    undo.undo();
+    EXPECT_EQ(value, 1);  // the lift alone
+    undo.undo();
+    EXPECT_EQ(value, 0);
+}
+
+TEST(ApplicationTest, LifeCycleAndDisplaysAreAnnounced) {
+    HeadlessDriver driver;
+    struct Delegate : ui::ApplicationDelegate {
+        std::vector<std::string> calls;
+        bool didFinishLaunching(ui::Application&, const base::Dictionary& options) override {
+            calls.push_back("launch " + options.at(ui::kLaunchOptionsURLKey).stringValue());
+            return true;
+        }
+        void didEnterBackground(ui::Application&) override { calls.push_back("background"); }
+        void willEnterForeground(ui::Application&) override { calls.push_back("foreground"); }
+        void willTerminate(ui::Application&) override { calls.push_back("terminate"); }
+    } delegate;
+    auto& app = driver.application();
+    app.setDelegate(&delegate);
+    std::vector<std::string> notes;
+    auto& center = base::NotificationCenter::defaultCenter();
+    for (const char* name : {ui::kApplicationDidEnterBackgroundNotification, ui::kApplicationWillTerminateNotification,
+                             ui::kScreenDidConnectNotification, ui::kScreenDidDisconnectNotification}) {
+        center.addObserver(&notes, name, [&notes](const base::Notification& n) { notes.push_back(n.name); });
+    }
+    app.launch({{ui::kLaunchOptionsURLKey, "/tmp/a.smdz"}});
+    app.enterBackground();
+    app.enterForeground();
+    app.terminate();
+    EXPECT_EQ(delegate.calls, (std::vector<std::string>{"launch /tmp/a.smdz", "background", "foreground", "terminate"}));
+
+    // An external display with its modes; only a mode it offers can become current.
+    const ui::ScreenMode wide{{1280, 720}}, tall{{1280, 1024}};
+    auto external = driver.connectScreen({1024, 768}, {ui::ScreenMode{{1024, 768}}, wide, tall});
+    EXPECT_EQ(app.screens().size(), 2u);
+    EXPECT_FALSE(external->setCurrentMode(ui::ScreenMode{{640, 480}}));
+    EXPECT_TRUE(external->setCurrentMode(wide));
+    EXPECT_EQ(external->currentMode(), wide);
+    EXPECT_EQ(driver.screen().applicationFrame(), (Rect{0, 20, 768, 1004}));
+    driver.disconnectScreen(*external);
+    EXPECT_EQ(app.screens().size(), 1u);
+    EXPECT_EQ(notes, (std::vector<std::string>{ui::kApplicationDidEnterBackgroundNotification,
+                                               ui::kApplicationWillTerminateNotification,
+                                               ui::kScreenDidConnectNotification,
+                                               ui::kScreenDidDisconnectNotification}));
+    center.removeObserver(&notes);
+    app.setDelegate(nullptr);
+}
+
+}  // namespace
