@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 
 namespace ui {
@@ -22,6 +23,10 @@ Pasteboard& Pasteboard::general() { return *generalBoard(); }
 
 void Pasteboard::configureGeneral(std::optional<std::filesystem::path> file) {
     generalBoard() = std::make_unique<Pasteboard>(std::move(file));
+}
+
+std::filesystem::path Pasteboard::defaultFile() {
+    return std::filesystem::path(base::configDirectory()) / "pasteboard.plist";
 }
 
 Pasteboard::Pasteboard(std::optional<std::filesystem::path> file) : _file(std::move(file)) {}

@@ -23,6 +23,8 @@ public:
     static Pasteboard& general();
     // Makes the general pasteboard keep its items in `file` (or in memory with nothing).
     static void configureGeneral(std::optional<std::filesystem::path> file);
+    // The file the application keeps its pasteboard in: "pasteboard.plist" in the configuration folder.
+    static std::filesystem::path defaultFile();
 
     explicit Pasteboard(std::optional<std::filesystem::path> file = std::nullopt);
 

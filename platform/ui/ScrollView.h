@@ -35,7 +35,7 @@ public:
     geom::Point contentOffset() const { return bounds().origin; }
     void setContentOffset(geom::Point offset, bool animated = false);
     EdgeInsets contentInset() const { return _inset; }
-    void setContentInset(const EdgeInsets& inset) { _inset = inset; }
+    virtual void setContentInset(const EdgeInsets& inset) { _inset = inset; }
     // Scrolls the least needed to show the rectangle (content coordinates).
     virtual void scrollRectToVisible(const geom::Rect& rect, bool animated);
 

@@ -54,7 +54,9 @@ void TextView::setFrame(const geom::Rect& frame) {
 }
 
 geom::Rect TextView::textRect() const {
-    const geom::Rect b{{0, 0}, bounds().size};
+    // The content inset moves the text within the view (a negative top inset pulls it up).
+    const EdgeInsets in = contentInset();
+    const geom::Rect b{{in.left, in.top}, {bounds().width() - in.left - in.right, bounds().height() - in.top - in.bottom}};
     return b.insetBy(kTextPadding, kTextPadding);
 }
 

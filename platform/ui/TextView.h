@@ -41,6 +41,10 @@ public:
 
     bool canBecomeFirstResponder() const override;
     void setBounds(const geom::Rect& bounds) override;
+    void setContentInset(const EdgeInsets& inset) override {
+        ScrollView::setContentInset(inset);
+        textChanged(false);
+    }
     void touchesEnded(const TouchList& touches, const Event& event) override;
     void setFrame(const geom::Rect& frame) override;
     bool drawsContent() const override { return true; }

@@ -136,3 +136,38 @@ TEST(ImagePickerTest, OffersThePicturesOfTheLibraryFolderByTheirContent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LayerTest, ShadowsFallOutsideTheLayerAndMaskingClipsTheSublayers) {
+    HeadlessDriver driver;
+    auto root = ui::Layer::create();
+    root->setBounds({0, 0, 100, 100});
+    root->setBackgroundColor(gfx::Color::white());
+    auto card = ui::Layer::create();
+    card->setFrame({20, 20, 40, 40});
+    card->setBackgroundColor(gfx::Color::white());
+    card->setShadowColor(gfx::Color::black());
+    card->setShadowOpacity(0.6f);
+    card->setShadowRadius(5.0f);
+    card->setShadowOffset({0, 6});
+    gfx::Path outline;
+    outline.addRect(card->bounds());
+    card->setShadowPath(outline);
+    auto spill = ui::Layer::create();
+    spill->setFrame({30, 30, 40, 40});  // runs past the card's bottom right
+    spill->setBackgroundColor(gfx::Color::rgb(0, 0, 1));
+    card->addSublayer(spill);
+    card->setMasksToBounds(true);
+    root->addSublayer(card);
+
+    auto picture = driver.renderLayer(*root);
+    ASSERT_TRUE(picture);
+    // Below the card: shadow. Far away: plain white. Inside the card: the masked sublayer.
+    EXPECT_LT(picture->pixel(40, 62).r, 235);
+    EXPECT_EQ(picture->pixel(90, 10), (gfx::PixelRGBA{255, 255, 255, 255}));
+    EXPECT_EQ(picture->pixel(55, 55), (gfx::PixelRGBA{0, 0, 255, 255}));
+    EXPECT_NE(picture->pixel(65, 65).b, 255);  // outside the card the sublayer is cut off
+}
+
+}  // namespace
