@@ -8,6 +8,7 @@
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Path.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
@@ -24,6 +25,7 @@ const gfx::Color kUnsetCanvasColor = gfx::Color::rgb(0x73 / 255.0f, 0x74 / 255.0
 constexpr geom::Rect kInitialViewFrame{0.0f, 0.0f, 768.0f, 1004.0f};
 
 constexpr double kLoadingFadeDuration = 0.2;
+constexpr int kLoadingSpinnerTag = 1;
 
 geom::Point centerOf(const geom::Rect& r) { return {r.midX(), r.midY()}; }
 
@@ -302,30 +304,53 @@ void VistalViewController::toggleFrameBufferOn(bool on) {
 void VistalViewController::showLoadingAnimation(bool animated) {
     auto root = view();
     if (!_loadingView) {
-        _loadingView = ui::View::create(root->frame());
+        // The overlay covers the controller's view from its own origin (its bounds), wherever the view sits in
+        // its window.
+        _loadingView = ui::View::create(root->bounds());
         _loadingView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
         _loadingView->setBackgroundColor(gfx::Color::grey(0.0f, 0.4f));
+        auto spinner = ui::ActivityIndicatorView::create(ui::ActivityIndicatorViewStyle::WhiteLarge);
+        spinner->setTag(kLoadingSpinnerTag);
+        spinner->setCenter(centerOf(_loadingView->bounds()));
+        _loadingView->addSubview(spinner);
         root->addSubview(_loadingView);
     }
     root->bringSubviewToFront(_loadingView.get());
-    fadeLoadingView(1.0f, animated);
-}
-
-void VistalViewController::hideLoadingAnimation(bool animated) {
-    // Without an overlay there is nothing to fade; it is made only by a show.
-    if (!_loadingView) return;
-    fadeLoadingView(0.0f, animated);
-}
-
-void VistalViewController::fadeLoadingView(float alpha, bool animated) {
     if (!animated) {
-        _loadingView->setAlpha(alpha);
+        _loadingView->setAlpha(1.0f);
+        if (auto* spinner = loadingSpinner()) spinner->startAnimating();
         return;
     }
     std::weak_ptr<ui::View> overlay = _loadingView;
-    ui::View::animate(kLoadingFadeDuration, [overlay, alpha] {
-        if (auto v = overlay.lock()) v->setAlpha(alpha);
+    ui::View::animate(
+        kLoadingFadeDuration,
+        [overlay] {
+            if (auto v = overlay.lock()) v->setAlpha(1.0f);
+        },
+        [this, overlay](bool) {
+            // The spinner starts once the overlay is fully shown.
+            if (overlay.lock())
+                if (auto* spinner = loadingSpinner()) spinner->startAnimating();
+        });
+}
+
+void VistalViewController::hideLoadingAnimation(bool animated) {
+    // Without an overlay there is no spinner to stop and nothing to fade; it is made only by a show.
+    if (!_loadingView) return;
+    if (auto* spinner = loadingSpinner()) spinner->stopAnimating();
+    if (!animated) {
+        _loadingView->setAlpha(0.0f);
+        return;
+    }
+    std::weak_ptr<ui::View> overlay = _loadingView;
+    ui::View::animate(kLoadingFadeDuration, [overlay] {
+        if (auto v = overlay.lock()) v->setAlpha(0.0f);
     });
+}
+
+ui::ActivityIndicatorView* VistalViewController::loadingSpinner() const {
+    return _loadingView ? dynamic_cast<ui::ActivityIndicatorView*>(_loadingView->viewWithTag(kLoadingSpinnerTag))
+                        : nullptr;
 }
 
 float VistalViewController::displayScale() const { return MainObject::displayScale(); }

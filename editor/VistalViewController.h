@@ -11,8 +11,9 @@
 #include "platform/ui/ViewController.h"
 
 namespace ui {
+class ActivityIndicatorView;
 class ImageView;
-}
+}  // namespace ui
 
 namespace skemo {
 
@@ -89,13 +90,12 @@ protected:
     ZNLayer* bufferCALayer() const { return _bufferCALayer.get(); }
     ZNLayer* stageShadow() const { return _stageShadow.get(); }
     ui::View* loadingView() const { return _loadingView.get(); }
+    ui::ActivityIndicatorView* loadingSpinner() const;
 
     geom::Point _initTouchPoint;
     float _initScale = 1.0f;
 
 private:
-    void fadeLoadingView(float alpha, bool animated);
-
     MainObject& _mainObject;
     std::shared_ptr<ZNCanvas> _canvas;
     std::shared_ptr<ui::View> _shapesLayer;

@@ -8,6 +8,7 @@
 #include "model/ZNBackground.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/headless/HeadlessDriver.h"
 #include "recognition/ZNCanvas.h"
@@ -26,6 +27,7 @@ public:
     using VistalViewController::backgroundLayer;
     using VistalViewController::bufferCALayer;
     using VistalViewController::bufferContainer;
+    using VistalViewController::loadingSpinner;
     using VistalViewController::loadingView;
     using VistalViewController::setScale;
     using VistalViewController::shapesCAContainer;
@@ -224,6 +226,7 @@ TEST(StageRenderingTest, LayersAndInkTakeTheDisplayScale) {
 }
 
 TEST_F(StageTest, TheLoadingOverlayIsMadeOnceAndKeptForTheNextUse) {
+    ui::HeadlessDriver driver;  // runs the completion of the fade-in
     load({1024.0f, 1024.0f});
     stage->hideLoadingAnimation(false);  // nothing shown yet: nothing to hide, nothing made
     EXPECT_EQ(stage->loadingView(), nullptr);
@@ -232,16 +235,23 @@ TEST_F(StageTest, TheLoadingOverlayIsMadeOnceAndKeptForTheNextUse) {
     stage->showLoadingAnimation(false);
     ui::View* overlay = stage->loadingView();
     ASSERT_NE(overlay, nullptr);
+    ASSERT_NE(stage->loadingSpinner(), nullptr);
+    EXPECT_TRUE(stage->loadingSpinner()->isAnimating());
+    EXPECT_EQ(stage->loadingSpinner()->center(), geom::Point(384.0f, 502.0f));
+    stage->hideLoadingAnimation(false);
+    EXPECT_FALSE(stage->loadingSpinner()->isAnimating());
+    EXPECT_FLOAT_EQ(overlay->alpha(), 0.0f);
+    EXPECT_EQ(overlay->superview(), root);
+
     root->addSubview(ui::View::create());  // a view added later must not stay above the overlay
     stage->showLoadingAnimation(true);
     EXPECT_EQ(stage->loadingView(), overlay);
     EXPECT_EQ(root->subviews().back().get(), overlay);
     EXPECT_EQ(overlay->frame(), root->bounds());
     EXPECT_FLOAT_EQ(overlay->alpha(), 1.0f);
-
-    stage->hideLoadingAnimation(false);
-    EXPECT_FLOAT_EQ(overlay->alpha(), 0.0f);
-    EXPECT_EQ(overlay->superview(), root);
+    EXPECT_FALSE(stage->loadingSpinner()->isAnimating());  // it starts when the fade-in has finished
+    driver.advance(0.3);
+    EXPECT_TRUE(stage->loadingSpinner()->isAnimating());
 }
 
 TEST(StageRenderingTest, TheFrameBufferShowsTheCanvasPointForPoint) {
