@@ -42,7 +42,7 @@ text::Font TextBox::defaultFont() {
     return *font;
 }
 
-text::Font TextBox::shrunk(float width) const {
+text::Font TextBox::fontForWidth(float width) const {
     text::Font f = font ? *font : defaultFont();
     if (!minimumFontSize || numberOfLines != 1 || width <= 0.0f) return f;
     // Shrink by half points until the line fits or the minimum is reached.
@@ -66,21 +66,24 @@ std::string TextBox::fitted(const text::Font& f, float width) const {
         const std::size_t b = to < n ? starts[to] : text.size();
         return text.substr(a, b - a);
     };
-    // Keep as many characters as fit, taking them away from where the mode cuts.
-    for (std::size_t keep = n; keep-- > 0;) {
-        std::string candidate;
+    auto candidate = [&](std::size_t keep) {
         switch (lineBreakMode) {
-            case LineBreakMode::HeadTruncation: candidate = kEllipsis + piece(n - keep, n); break;
-            case LineBreakMode::TailTruncation: candidate = piece(0, keep) + kEllipsis; break;
+            case LineBreakMode::HeadTruncation: return kEllipsis + piece(n - keep, n);
+            case LineBreakMode::TailTruncation: return piece(0, keep) + kEllipsis;
             default: {
                 const std::size_t head = (keep + 1) / 2, tail = keep - head;
-                candidate = piece(0, head) + kEllipsis + piece(n - tail, n);
-                break;
+                return piece(0, head) + kEllipsis + piece(n - tail, n);
             }
         }
-        if (lineWidth(candidate, f) <= width || keep == 0) return candidate;
+    };
+    // The most characters that fit with the ellipsis, found by halving: the width grows with what is kept.
+    std::size_t lo = 0, hi = n;
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi + 1) / 2;
+        if (lineWidth(candidate(mid), f) <= width) lo = mid;
+        else hi = mid - 1;
     }
-    return kEllipsis;
+    return candidate(lo);
 }
 
 geom::Size TextBox::sizeThatFits(float width) const {
@@ -99,7 +102,7 @@ geom::Size TextBox::sizeThatFits(float width) const {
 
 void TextBox::draw(gfx::Context& ctx, const geom::Rect& rect) const {
     if (text.empty() || rect.isEmpty()) return;
-    const text::Font f = shrunk(rect.width());
+    const text::Font f = fontForWidth(rect.width());
     const std::string shown = fitted(f, rect.width());
     text::ParagraphStyle paragraph;
     paragraph.alignment = toText(alignment);

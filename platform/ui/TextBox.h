@@ -40,9 +40,13 @@ struct TextBox {
     // The default font when none is set: "Helvetica" at 17 points.
     static text::Font defaultFont();
 
+    // What is shown in a rectangle of the given width: the font after shrinking to fit, and the text after
+    // truncation.
+    text::Font fontForWidth(float width) const;
+    std::string textForWidth(float width) const { return fitted(fontForWidth(width), width); }
+
 private:
     std::string fitted(const text::Font& font, float width) const;
-    text::Font shrunk(float width) const;
 };
 
 }  // namespace ui

@@ -232,3 +232,51 @@ TEST(TableViewTest, RowsComeFromTheDataSourceWithReusedCellsAndTapsSelectThem) {
 }
 
 }  // namespace
+
+#include "platform/text/Framesetter.h"
+#include "platform/ui/TextBox.h"
+
+namespace {
+
+TEST(LabelTest, TextThatDoesNotFitIsCutWhereTheModeSaysOrSetSmaller) {
+    ui::TextBox box;
+    box.text = "Make sure you set the consumer key";
+    box.font = text::Font::named("Helvetica", 16.0f);
+    const float width = 120.0f;
+    struct Case {
+        ui::LineBreakMode mode;
+        bool keepsStart, keepsEnd;
+    };
+    const Case cases[] = {
+        {ui::LineBreakMode::TailTruncation, true, false},
+        {ui::LineBreakMode::HeadTruncation, false, true},
+        {ui::LineBreakMode::MiddleTruncation, true, true},
+    };
+    for (const Case& c : cases) {
+        box.lineBreakMode = c.mode;
+        const std::string shown = box.textForWidth(width);
+        EXPECT_NE(shown.find("\u2026"), std::string::npos) << shown;
+        EXPECT_EQ(shown.starts_with("Ma"), c.keepsStart) << shown;
+        EXPECT_EQ(shown.ends_with("ey"), c.keepsEnd) << shown;
+        EXPECT_LE(text::measureText(shown, *box.font, {0, 0}).width, width) << shown;
+    }
+    // Text that fits is left alone; a clipping label never cuts; multi-byte characters are never split.
+    box.lineBreakMode = ui::LineBreakMode::TailTruncation;
+    EXPECT_EQ(box.textForWidth(1000.0f), box.text);
+    box.lineBreakMode = ui::LineBreakMode::Clip;
+    EXPECT_EQ(box.textForWidth(width), box.text);
+    box.lineBreakMode = ui::LineBreakMode::TailTruncation;
+    box.text = "ééééééééééééééééééééééééééééééé";
+    const std::string cut = box.textForWidth(60.0f);
+    EXPECT_EQ(cut.size() % 2, 1u);  // pairs of bytes for é and three for the ellipsis
+
+    // Shrinking to fit goes down to the minimum size and no further.
+    box.text = "Recognition is OFF";
+    box.minimumFontSize = 10.0f;
+    EXPECT_LT(box.fontForWidth(100.0f).size(), 16.0f);
+    EXPECT_GE(box.fontForWidth(100.0f).size(), 10.0f);
+    EXPECT_FLOAT_EQ(box.fontForWidth(5.0f).size(), 10.0f);
+    EXPECT_FLOAT_EQ(box.fontForWidth(1000.0f).size(), 16.0f);
+}
+
+}  // namespace
