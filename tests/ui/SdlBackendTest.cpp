@@ -49,9 +49,11 @@ TEST(SdlBackendTest, AMousePressAndReleaseReachAViewAsATapAndThePictureShowsTheV
     EXPECT_EQ(picture->pixel(static_cast<int>(50 * s), static_cast<int>(40 * s)), (gfx::PixelRGBA{255, 0, 0, 255}));
     EXPECT_EQ(picture->pixel(static_cast<int>(10 * s), static_cast<int>(10 * s)), (gfx::PixelRGBA{255, 255, 255, 255}));
 
+    // The loop runs until the user closes the window; the watchdog is the timeout.
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
+    EXPECT_TRUE(backend.run(10.0));
     EXPECT_FALSE(backend.pumpEvents());
 }
 

@@ -108,7 +108,8 @@ bool SdlBackend::open(geom::Size size, const std::string& title) {
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
         if (i != _outputs.front()->displayIndex) addDisplay(i);
     }
-    _poller = _app.runLoop().scheduleTimer(kPollInterval, true, [this](base::Timer&) { pumpEvents(); });
+    // The loop's own turns handle what the poller posts; the poller only looks at SDL's queue.
+    _poller = _app.runLoop().scheduleTimer(kPollInterval, true, [this](base::Timer&) { pollSdl(); });
     return true;
 }
 
@@ -128,20 +129,24 @@ SdlBackend::Output* SdlBackend::outputForWindowID(std::uint32_t id) {
     return _outputs.empty() ? nullptr : _outputs.front().get();
 }
 
-bool SdlBackend::pumpEvents() {
-    if (!_open) return false;
+void SdlBackend::pollSdl() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         // Each SDL event is a turn of its own, so that each is one undo group.
         _app.runLoop().post([this, e] { handle(&e); });
     }
+}
+
+bool SdlBackend::pumpEvents() {
+    if (!_open) return false;
+    pollSdl();
     _app.runLoop().runUntilIdle();
     return !_quit;
 }
 
-void SdlBackend::run() {
-    if (!_open) return;
-    _app.runLoop().runUntil([this] { return _quit; }, 1.0e12);
+bool SdlBackend::run(double timeout) {
+    if (!_open) return false;
+    return _app.runLoop().runUntil([this] { return _quit; }, timeout);
 }
 
 Window* SdlBackend::windowAt(Output& output, geom::Point p) {

@@ -48,8 +48,8 @@ public:
 
     // Handles every SDL event waiting now, each as one turn of the run loop; false once the user asked to quit.
     bool pumpEvents();
-    // Runs the loop until the user quits.
-    void run();
+    // Runs the loop until the user quits (or the seconds have passed); false when it stopped for the time.
+    bool run(double timeout = 1.0e12);
 
     // What was last presented for a screen.
     std::shared_ptr<gfx::Image> lastPresentedImage(const Screen& screen) const;
@@ -65,6 +65,7 @@ private:
         geom::Point offset;
     };
 
+    void pollSdl();
     void handle(const void* event);
     void present();
     Output* outputFor(const Screen* screen);
