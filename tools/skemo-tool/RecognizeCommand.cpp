@@ -18,6 +18,7 @@
 
 #include "recognition/core/ZNShapeRecognition.h"
 #include "tools/skemo-tool/Command.h"
+#include "tools/skemo-tool/JsonNumbers.h"
 
 namespace skemo::tool {
 
@@ -103,25 +104,6 @@ Parsed parseStroke(const std::string& text, bool multiline) {
         }
     }
     return {std::move(stroke), {}};
-}
-
-// The shortest text that reads back to the same float.
-void appendNumber(std::string& out, float value) {
-    if (!std::isfinite(value)) {
-        out += "null";
-        return;
-    }
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
-}
-
-void appendPoint(std::string& out, geom::Point p) {
-    out += '[';
-    appendNumber(out, p.x);
-    out += ", ";
-    appendNumber(out, p.y);
-    out += ']';
 }
 
 std::string shapeJson(const ZNGeomShape& shape) {

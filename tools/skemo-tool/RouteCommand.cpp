@@ -1,0 +1,348 @@
+// skemo-tool route: routes one connection between two items and prints its geometry.
+//
+// Input is one JSON object {"items": [A, B], "connection": {...}, "hits": [[x, y], ...]}. An item is
+// {"kind": "rectangle"|"ellipse"|"circle"|"triangle"|"polygon"|"line"|"text"|"custom", "position": [x, y],
+// "size": [w, h]}, or {"points": [[x, y], ...]}, a stroke that the recognition object turns into an item. The
+// connection's "style", "inverted", "filletRadius", "headArrowStyle", "tailArrowStyle", "lineWidth" and "text" are
+// all optional; what is left out takes the drawing defaults. The output is one JSON object with the style drawn,
+// the route and the two arrowheads as path elements, the frame, the label frame and rotation, and whether each
+// hit point touches the connection.
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <numbers>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/ItemDocument.h"
+#include "model/ItemValues.h"
+#include "model/MainObject.h"
+#include "model/ZNShapeCircleModel.h"
+#include "model/ZNShapeConnectionModel.h"
+#include "model/ZNShapeCustomModel.h"
+#include "model/ZNShapeEllipseModel.h"
+#include "model/ZNShapeLineModel.h"
+#include "model/ZNShapeModelObject.h"
+#include "model/ZNShapePolygonModel.h"
+#include "model/ZNShapeTextBoxModel.h"
+#include "recognition/ZNRecognitionObject.h"
+#include "recognition/recognitionObjectDelegate.h"
+#include "tools/skemo-tool/Command.h"
+#include "tools/skemo-tool/JsonNumbers.h"
+
+namespace skemo::tool {
+
+namespace {
+
+constexpr std::string_view kName = "route";
+using nlohmann::json;
+
+// The document the two items and the connection live in for the length of one run: it only holds them.
+class ScratchDocument : public ItemDocument {
+public:
+    std::shared_ptr<base::UndoManager> undoManager() const override { return nullptr; }
+    std::shared_ptr<ZNShapeModelObject> createModelObjectOfType(std::string_view className) override {
+        auto item = ZNShapeModelObject::makeObjectOfClass(className);
+        if (item) items.push_back(item);
+        return item;
+    }
+    void deleteItems(const std::vector<std::shared_ptr<ZNShapeModelObject>>& deleted) override {
+        for (const auto& item : deleted) item->setDeleted(true);
+    }
+    bool autoCommit() const override { return false; }
+    bool commit() override { return true; }
+
+    std::vector<std::shared_ptr<ZNShapeModelObject>> items;
+};
+
+// Takes the item the recognition object makes from a stroke.
+class StrokeCatcher : public recognitionObjectDelegate {
+public:
+    float highestZPosition() override { return 0.0f; }
+    void shapeProcessed(const std::shared_ptr<ZNShapeModelObject>& item) override { made = item; }
+    std::shared_ptr<ZNShapeModelObject> made;
+};
+
+// A finite number that fits a float.
+std::optional<float> number(const json& value) {
+    if (!value.is_number()) return std::nullopt;
+    const double d = value.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(d);
+}
+
+std::optional<geom::Point> pair(const json& value) {
+    if (!value.is_array() || value.size() != 2) return std::nullopt;
+    const auto x = number(value[0]);
+    const auto y = number(value[1]);
+    if (!x || !y) return std::nullopt;
+    return geom::Point{*x, *y};
+}
+
+std::optional<std::uint32_t> whole(const json& value) {
+    if (!value.is_number_integer()) return std::nullopt;
+    const auto n = value.get<std::int64_t>();
+    if (n < 0 || n > std::int64_t(UINT32_MAX)) return std::nullopt;
+    return static_cast<std::uint32_t>(n);
+}
+
+base::Dictionary outlineSource(geom::Point position, const std::vector<geom::Point>& points, bool closed) {
+    base::Dictionary source;
+    source["position"] = pointValue(position);
+    source["closed"] = base::Value(closed);
+    source["points"] = PointsArrayObject::value(ZNPointsArray(points));
+    return source;
+}
+
+// Points on the ellipse inscribed in a w × h box about the origin, `count` of them.
+std::vector<geom::Point> ellipsePoints(float w, float h, int count, float phase = 0.0f) {
+    std::vector<geom::Point> points;
+    for (int i = 0; i < count; ++i) {
+        const double a = phase + 2.0 * std::numbers::pi * i / count;
+        points.push_back({static_cast<float>(w / 2 * std::cos(a)), static_cast<float>(h / 2 * std::sin(a))});
+    }
+    return points;
+}
+
+// Makes the item an input entry describes; answers what was wrong otherwise.
+std::shared_ptr<ZNShapeModelObject> makeItem(const json& entry, std::string& error) {
+    if (!entry.is_object()) {
+        error = "an item must be an object";
+        return nullptr;
+    }
+    if (entry.contains("points")) {
+        const json& list = entry["points"];
+        if (!list.is_array() || list.size() < 2) {
+            error = "an item's \"points\" must be a list of at least two [x, y] pairs";
+            return nullptr;
+        }
+        auto stroke = std::make_shared<ZNPointsArray>();
+        for (const json& p : list) {
+            const auto point = pair(p);
+            if (!point) {
+                error = "an item's \"points\" must be [x, y] pairs of numbers";
+                return nullptr;
+            }
+            stroke->addCGPoint(*point);
+        }
+        StrokeCatcher catcher;
+        ZNRecognitionObject recognition;
+        recognition.setDelegate(&catcher);
+        recognition.processShapeForPoints(stroke);
+        if (!catcher.made) error = "the stroke made no item";
+        return catcher.made;
+    }
+    const auto kind = entry.value("kind", std::string());
+    const auto position = entry.contains("position") ? pair(entry["position"]) : std::nullopt;
+    const auto size = entry.contains("size") ? pair(entry["size"]) : std::nullopt;
+    if (!position || !size || size->x <= 0 || size->y <= 0) {
+        error = "an item needs \"position\": [x, y] and a positive \"size\": [w, h]";
+        return nullptr;
+    }
+    const float w = size->x, h = size->y;
+    const base::Dictionary box =
+        outlineSource(*position, {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}}, true);
+    if (kind == "rectangle") return ZNShapePolygonModel::createWithObject(base::DictionarySource(box));
+    if (kind == "triangle") {
+        return ZNShapePolygonModel::createWithObject(
+            base::DictionarySource(outlineSource(*position, {{0, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}}, true)));
+    }
+    if (kind == "polygon") {
+        const auto corners = ellipsePoints(w, h, 6, static_cast<float>(-std::numbers::pi / 2));
+        return ZNShapePolygonModel::createWithObject(base::DictionarySource(outlineSource(*position, corners, true)));
+    }
+    if (kind == "ellipse") {
+        base::Dictionary source = outlineSource(*position, {}, true);
+        source["a"] = base::Value(w / 2);
+        source["b"] = base::Value(h / 2);
+        return ZNShapeEllipseModel::createWithObject(base::DictionarySource(source));
+    }
+    if (kind == "circle") {
+        base::Dictionary source = outlineSource(*position, {}, true);
+        source["radius"] = base::Value(std::min(w, h) / 2);
+        return ZNShapeCircleModel::createWithObject(base::DictionarySource(source));
+    }
+    if (kind == "line") {
+        return ZNShapeLineModel::createWithObject(
+            base::DictionarySource(outlineSource(*position, {{-w / 2, 0}, {w / 2, 0}}, false)));
+    }
+    if (kind == "text") {
+        return ZNShapeTextBoxModel::createWithFrame({position->x - w / 2, position->y - h / 2, w, h});
+    }
+    if (kind == "custom") {
+        return ZNShapeCustomModel::createWithObject(
+            base::DictionarySource(outlineSource(*position, ellipsePoints(w, h, 16), true)));
+    }
+    error = "unknown item kind \"" + kind + "\"";
+    return nullptr;
+}
+
+// Applies the connection's optional settings; answers what was wrong.
+std::optional<std::string> configure(ZNShapeConnectionModel& connection, const json& settings) {
+    if (!settings.is_object()) return "\"connection\" must be an object";
+    if (settings.contains("lineWidth")) {
+        const auto width = number(settings["lineWidth"]);
+        if (!width || *width <= 0) return "\"lineWidth\" must be a positive number";
+        connection.setLineWidth(*width);
+    }
+    if (settings.contains("filletRadius")) {
+        const auto radius = number(settings["filletRadius"]);
+        if (!radius || *radius < 0 || *radius > 100) return "\"filletRadius\" must be a number from 0 to 100";
+        connection.setFilletRadius(*radius);
+    }
+    const struct {
+        const char* key;
+        void (ZNShapeConnectionModel::*set)(std::uint32_t);
+    } styles[] = {{"style", &ZNShapeConnectionModel::setConnectionStyle},
+                  {"headArrowStyle", &ZNShapeConnectionModel::setHeadArrowStyle},
+                  {"tailArrowStyle", &ZNShapeConnectionModel::setTailArrowStyle}};
+    for (const auto& s : styles) {
+        if (!settings.contains(s.key)) continue;
+        const auto value = whole(settings[s.key]);
+        if (!value) return std::string("\"") + s.key + "\" must be a whole number of 0 or more";
+        (connection.*s.set)(*value);
+    }
+    if (settings.contains("inverted")) {
+        if (!settings["inverted"].is_boolean()) return "\"inverted\" must be true or false";
+        connection.setConnectionInverted(settings["inverted"].get<bool>());
+    }
+    if (settings.contains("text")) {
+        if (!settings["text"].is_string()) return "\"text\" must be a string";
+        connection.setInnerText(settings["text"].get<std::string>());
+    }
+    return std::nullopt;
+}
+
+void appendElements(std::string& out, const gfx::Path* path) {
+    out += '[';
+    if (path) {
+        bool first = true;
+        for (const gfx::PathElement& element : path->elements()) {
+            if (!first) out += ", ";
+            first = false;
+            out += '[' + std::to_string(static_cast<int>(element.type)) + ", [";
+            for (int k = 0; k < element.pointCount(); ++k) {
+                if (k > 0) out += ", ";
+                appendPoint(out, element.points[size_t(k)]);
+            }
+            out += "]]";
+        }
+    }
+    out += ']';
+}
+
+void appendRect(std::string& out, const geom::Rect& r) {
+    const geom::Rect box = r.isNull() ? geom::Rect() : r;
+    out += '[';
+    appendNumber(out, box.origin.x);
+    out += ", ";
+    appendNumber(out, box.origin.y);
+    out += ", ";
+    appendNumber(out, box.size.width);
+    out += ", ";
+    appendNumber(out, box.size.height);
+    out += ']';
+}
+
+std::optional<std::string> readInput(const Invocation& invocation, std::string& text) {
+    if (invocation.args.size() > 1) return "usage: skemo-tool route [FILE|-]";
+    const std::string file = invocation.args.empty() ? "-" : invocation.args[0];
+    if (file == "-") {
+        text.assign(std::istreambuf_iterator<char>(invocation.in), {});
+        return std::nullopt;
+    }
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) return "cannot read " + file;
+    text.assign(std::istreambuf_iterator<char>(stream), {});
+    return std::nullopt;
+}
+
+}  // namespace
+
+int runRoute(const Invocation& invocation) {
+    std::string text;
+    if (auto problem = readInput(invocation, text)) {
+        reportError(invocation, kName, *problem);
+        return invocation.args.size() > 1 ? 2 : 1;
+    }
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        reportError(invocation, kName, std::string("not JSON: ") + e.what());
+        return 1;
+    }
+    const auto fail = [&](const std::string& message) {
+        reportError(invocation, kName, message);
+        return 1;
+    };
+    if (!doc.is_object() || !doc.contains("items") || !doc["items"].is_array() || doc["items"].size() != 2) {
+        return fail("the input must be an object with \"items\": [A, B]");
+    }
+
+    MainObject::sharedMainObject().resetToDefaults();
+    auto document = std::make_shared<ScratchDocument>();
+    ItemDocument::setCurrent(document);
+    struct Closing {
+        ~Closing() { ItemDocument::setCurrent(nullptr); }
+    } closing;
+
+    std::string error;
+    auto first = makeItem(doc["items"][0], error);
+    if (!first) return fail("item 1: " + error);
+    first->setID(1);
+    auto second = makeItem(doc["items"][1], error);
+    if (!second) return fail("item 2: " + error);
+    second->setID(2);
+
+    auto connection = ZNShapeConnectionModel::createWithObj1(first, second);
+    if (!connection) return fail("the connection could not be made");
+    first->addConnection(connection, nullptr);
+    second->addConnection(connection, nullptr);
+    if (doc.contains("connection")) {
+        if (auto problem = configure(*connection, doc["connection"])) return fail(*problem);
+    }
+    connection->update();
+
+    std::vector<geom::Point> hits;
+    if (doc.contains("hits")) {
+        if (!doc["hits"].is_array()) return fail("\"hits\" must be a list of [x, y] pairs");
+        for (const json& p : doc["hits"]) {
+            const auto point = pair(p);
+            if (!point) return fail("\"hits\" must be a list of [x, y] pairs");
+            hits.push_back(*point);
+        }
+    }
+
+    std::string out = "{\"style\": " + std::to_string(connection->internalConnectionStyle());
+    out += ", \"route\": ";
+    appendElements(out, connection->path() ? &*connection->path() : nullptr);
+    out += ", \"head\": ";
+    appendElements(out, connection->headArrowPath() ? &*connection->headArrowPath() : nullptr);
+    out += ", \"tail\": ";
+    appendElements(out, connection->tailArrowPath() ? &*connection->tailArrowPath() : nullptr);
+    out += ", \"frame\": ";
+    appendRect(out, connection->frame());
+    out += ", \"textFrame\": ";
+    appendRect(out, connection->textFrame());
+    out += ", \"textRotation\": ";
+    appendNumber(out, connection->textRotation());
+    out += ", \"hits\": [";
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        if (i > 0) out += ", ";
+        out += connection->hitTestForPoint(hits[i]) ? "true" : "false";
+    }
+    out += "]}";
+    invocation.out << out << '\n';
+    return 0;
+}
+
+}  // namespace skemo::tool
