@@ -19,6 +19,9 @@ constexpr std::string_view kConnectionKeys[] = {
     "obj1ID", "obj2ID", "connectionStyle", "headArrowStyle", "tailArrowStyle", "filletRadius", "inverted", "start", "end",
 };
 
+// Wider than any label is laid out.
+constexpr float kUnwrappedWidth = 100000.0f;
+
 std::uint32_t unsignedValue(const Value& value) {
     return static_cast<std::uint32_t>(std::clamp<std::int64_t>(value.integerValue(), 0, UINT32_MAX));
 }
@@ -169,6 +172,10 @@ void ZNShapeConnectionModel::calcTextFrame() {
         _route.calcTextFrame(
             _innerText,
             [&](std::string_view text, geom::Size within) {
+                // The available width changes with every move of an end, so measuring at it would miss the
+                // label cache every time. A label that fits unwrapped lays out the same at any width it fits in.
+                const geom::Size unwrapped = measureLabel(text, font, size, kUnwrappedWidth, within.height);
+                if (unwrapped.width <= within.width) return unwrapped;
                 return measureLabel(text, font, size, within.width, within.height);
             },
             mainObj().canvasSize().height);
