@@ -1,0 +1,14 @@
+#pragma once
+
+namespace store {
+class ManagedObjectModel;
+}
+
+namespace skemo {
+
+// Adds the entity "ZNShapeConnectionModel", a sub-entity of the item entity "ZNShapeModelObject", with the
+// connection's own stored attributes: the IDs of its two ends, its style, both arrowhead styles, the corner
+// rounding and the inversion flag. Its geometry is rebuilt on every load and never stored.
+void addConnectionEntities(store::ManagedObjectModel& model);
+
+}  // namespace skemo
