@@ -68,6 +68,9 @@ void crossCubicPiece(const Segment& seg, geom::Point p0, geom::Point c1, geom::P
     const float d1 = lineDistance(seg, c1);
     const float d2 = lineDistance(seg, c2);
     const float d3 = lineDistance(seg, p3);
+    // The curve lies within the hull of its control points: when they all lie strictly on one side of the
+    // segment's line, so does the curve, and there is nothing to solve.
+    if ((d0 > 0 && d1 > 0 && d2 > 0 && d3 > 0) || (d0 < 0 && d1 < 0 && d2 < 0 && d3 < 0)) return;
     const float a3 = -d0 + 3.0f * d1 - 3.0f * d2 + d3;
     if (a3 == 0.0f) return;
     const float a2 = 3.0f * d0 - 6.0f * d1 + 3.0f * d2;
@@ -88,6 +91,7 @@ void crossQuadraticPiece(const Segment& seg, geom::Point p0, geom::Point c, geom
     const double d0 = lineDistance(seg, p0);
     const double d1 = lineDistance(seg, c);
     const double d2 = lineDistance(seg, p2);
+    if ((d0 > 0 && d1 > 0 && d2 > 0) || (d0 < 0 && d1 < 0 && d2 < 0)) return;
     const double qa = d0 - 2.0 * d1 + d2;
     const double qb = 2.0 * (d1 - d0);
     const double qc = d0;
