@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "model/ZNShapePolygonModel.h"
 #include "tests/items/ItemsFixture.h"
 
@@ -72,13 +74,21 @@ TEST_F(ConnectionModelTest, NewConnectionTakesTheDefaultsAndRoutesOnlyWhenUpdate
     EXPECT_NE(connection->description().find("<ZNShapeConnectionModel obj1:0x"), std::string::npos);
 }
 
-TEST_F(ConnectionModelTest, MovingAnEndReroutesItsConnections) {
+TEST_F(ConnectionModelTest, MovingScalingAndTurningAnEndReroutesItsConnections) {
     auto connection = connect(a, b);
     const geom::Rect before = connection->frame();
     b->setPosition({350, 300});
     EXPECT_NE(connection->frame(), before);
     EXPECT_EQ(connection->route().end(), (geom::Point{350, 300}));
     EXPECT_EQ(connection->position(), (geom::Point{200, 175}));
+
+    // Growing or turning an end moves the crossing on its outline.
+    b->setPosition({350, 50});
+    EXPECT_FLOAT_EQ(connection->route().endIntersection().x, 300.0f);
+    b->setScale(2.0f);
+    EXPECT_FLOAT_EQ(connection->route().endIntersection().x, 250.0f);
+    b->setRotation(0.7853982f);
+    EXPECT_NEAR(connection->route().endIntersection().x, 350.0f - 100.0f * std::sqrt(2.0f), 0.01f);
 }
 
 TEST_F(ConnectionModelTest, UndoingAStyleChangeReroutes) {
