@@ -52,6 +52,7 @@ PopoverController::PopoverController(std::shared_ptr<ViewController> content) : 
 
 PopoverController::~PopoverController() {
     std::erase(shown(), this);
+    if (_content && _content->_popover == this) _content->_popover = nullptr;
     if (_backdrop) {
         static_cast<PopoverBackdrop*>(_backdrop.get())->detach();
         _backdrop->removeFromSuperview();
@@ -59,9 +60,13 @@ PopoverController::~PopoverController() {
 }
 
 void PopoverController::setContentViewController(std::shared_ptr<ViewController> content) {
-    if (_visible && _content) _content->view()->removeFromSuperview();
+    if (_visible && _content) {
+        _content->_popover = nullptr;
+        _content->view()->removeFromSuperview();
+    }
     _content = std::move(content);
     if (_visible && _content) {
+        _content->_popover = this;
         _panel->addSubview(_content->view());
         layoutPanel();
     }
@@ -131,6 +136,10 @@ void PopoverController::presentPopoverFromRect(const geom::Rect& rect, View* inV
     _backdrop->addSubview(_panel);
     window->addSubview(_backdrop);
     _visible = true;
+    // A controller that says how large it wants to be in a popover decides the size.
+    const geom::Size wanted = _content->contentSizeForViewInPopover();
+    if (wanted.width > 0.0f && wanted.height > 0.0f) _size = wanted;
+    _content->_popover = this;
     shown().push_back(this);
     layoutPanel();
     _content->viewWillAppear(false);
@@ -157,6 +166,7 @@ void PopoverController::dismissPopoverAnimated(bool) {
     _visible = false;
     std::erase(shown(), this);
     if (_content) {
+        _content->_popover = nullptr;
         _content->viewWillDisappear(false);
         _content->view()->removeFromSuperview();
         _content->viewDidDisappear(false);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PopoverController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 
@@ -40,6 +41,11 @@ void ViewController::setTitle(std::string title) {
     _title = title;
     _navigationItem.title = std::move(title);
     if (_navigationController) _navigationController->navigationItemDidChange(this);
+}
+
+void ViewController::setContentSizeForViewInPopover(geom::Size size) {
+    _popoverSize = size;
+    if (_popover && size.width > 0.0f && size.height > 0.0f) _popover->setPopoverContentSize(size);
 }
 
 void ViewController::setNavigationItem(NavigationItem item) {

@@ -12,6 +12,7 @@
 namespace ui {
 
 class NavigationController;
+class PopoverController;
 class View;
 
 // The controller of one screenful of views. The view is made on first use (loadView, then viewDidLoad); the
@@ -53,7 +54,8 @@ public:
     void setNavigationItem(NavigationItem item);
     // The size this controller's view wants inside a popover; zero leaves it to the popover.
     geom::Size contentSizeForViewInPopover() const { return _popoverSize; }
-    void setContentSizeForViewInPopover(geom::Size size) { _popoverSize = size; }
+    // Setting it while the controller is shown in a popover resizes the popover.
+    void setContentSizeForViewInPopover(geom::Size size);
 
     // Modal presentation over this controller's view.
     void presentModalViewController(const std::shared_ptr<ViewController>& controller, bool animated);
@@ -72,8 +74,11 @@ public:
 protected:
     friend class NavigationController;
     void setNavigationController(NavigationController* n) { _navigationController = n; }
+    friend class PopoverController;
 
 private:
+    // The popover showing this controller, while one does.
+    PopoverController* _popover = nullptr;
     std::shared_ptr<View> _view;
     NavigationController* _navigationController = nullptr;
     ViewController* _presenter = nullptr;

@@ -101,6 +101,16 @@ TEST(PresentationTest, PopoversHangByTheirArrowAndCloseOnATapOutside) {
     EXPECT_FALSE(popover->isPopoverVisible());
     EXPECT_EQ(watch.dismissed, 1);
 
+    // The content may ask for its own size, also while it is shown.
+    auto content = std::make_shared<ui::ViewController>();
+    content->setContentSizeForViewInPopover({300, 200});
+    popover->setContentViewController(content);
+    popover->presentPopoverFromRect(anchor->bounds(), anchor.get(), ui::PopoverArrowDirectionAny, false);
+    EXPECT_EQ(popover->panelFrame().size, (geom::Size{300, 200}));
+    content->setContentSizeForViewInPopover({320, 385});
+    EXPECT_EQ(popover->panelFrame().size, (geom::Size{320, 385}));
+    popover->dismissPopoverAnimated(false);
+
     // Dismissing by code tells the delegate nothing.
     popover->presentPopoverFromRect(anchor->bounds(), anchor.get(), ui::PopoverArrowDirectionAny, false);
     popover->dismissPopoverAnimated(false);
