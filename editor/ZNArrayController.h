@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/Observable.h"
+
+namespace skemo {
+
+class ZNShapeModelObject;
+
+// The editor's list of the items shown on the stage, in drawing order (first drawn first). The editor keeps it
+// sorted by z position. The list watches thirteen keys of every item it holds and passes each change on to its
+// delegate with itself as the context, so that a change of anything drawn reaches the renderer without the item
+// knowing about it. Insertions and removals are announced to observers of the key "items" as indexed changes,
+// the inserted items as new values and the removed ones as old values.
+//
+// An item is watched exactly while it is in the list. Items are compared by identity: two items are equal only
+// when they are the same object.
+class ZNArrayController : public base::Observable, public base::KeyValueObserver {
+public:
+    // The item keys watched, in this order. Selecting an item is not among them: selection changes the item's
+    // frame, and that change is what reaches the renderer.
+    static constexpr std::array<const char*, 13> kWatchedKeys = {
+        "frame",    "zPosition", "textFrame", "locked",    "deleted",       "dashStyle", "fillColor",
+        "strokeColor", "fontName", "fontSize", "textColor", "textAlignment", "style"};
+
+    ZNArrayController() = default;
+    ~ZNArrayController() override;
+
+    // Appends an item that is not yet listed; nothing for null or a listed item.
+    void addItem(const std::shared_ptr<ZNShapeModelObject>& item);
+    // Removes a listed item; nothing for null or an item that is not listed.
+    void removeItem(const std::shared_ptr<ZNShapeModelObject>& item);
+    void removeObjectIdenticalTo(const std::shared_ptr<ZNShapeModelObject>& item);
+    // Removes the listed ones among the items with one announcement. The announcement is made even when none of
+    // them is listed (with no indexes); an empty array announces nothing.
+    void removeItems(const std::vector<std::shared_ptr<ZNShapeModelObject>>& items);
+    void removeAllObjects();
+    // Reorders the list by the numeric value of one item key; nothing is announced. Items with equal values keep
+    // their order. An empty key changes nothing.
+    void sortArrayByKey(std::string_view key, bool ascending);
+
+    std::size_t count() const { return _items.size(); }
+    const std::shared_ptr<ZNShapeModelObject>& objectAtIndex(std::size_t index) const { return _items.at(index); }
+    const std::vector<std::shared_ptr<ZNShapeModelObject>>& items() const { return _items; }
+
+    // Receives the item changes; not owned.
+    base::KeyValueObserver* delegate() const { return _delegate; }
+    void setDelegate(base::KeyValueObserver* delegate) { _delegate = delegate; }
+
+    std::string description() const;
+
+    // "items" reads as the array of the listed items.
+    base::Value valueForKey(std::string_view key) const override;
+    void observeValueForKey(const std::string& key, base::Observable& object, const base::Change& change,
+                            void* context) override;
+    std::string className() const override { return "ZNArrayController"; }
+
+private:
+    void watch(ZNShapeModelObject& item);
+    void unwatch(ZNShapeModelObject& item);
+    std::ptrdiff_t indexOf(const ZNShapeModelObject* item) const;
+
+    std::vector<std::shared_ptr<ZNShapeModelObject>> _items;
+    base::KeyValueObserver* _delegate = nullptr;
+};
+
+}  // namespace skemo
