@@ -7,6 +7,7 @@
 #include "editor/ZNShapeRendererShadows.h"
 #include "model/MainObject.h"
 #include "model/ZNGradient.h"
+#include "model/ZNShapeConnectionModel.h"
 #include "model/ZNShapeGroup.h"
 #include "model/ZNShapeModelObject.h"
 #include "model/ZNStyle.h"
@@ -53,8 +54,15 @@ std::optional<geom::Point> segmentCrossing(geom::Point a1, geom::Point a2, geom:
 
 geom::Point roundedPoint(geom::Point p) { return {std::round(p.x), std::round(p.y)}; }
 
-// The connection's arrowhead outlines, which only connections have.
-std::vector<const gfx::Path*> arrowPaths(const ZNShapeModelObject&) { return {}; }
+// The connection's arrowhead outlines, tail first; other items have none.
+std::vector<const gfx::Path*> arrowPaths(const ZNShapeModelObject& item) {
+    std::vector<const gfx::Path*> paths;
+    if (const auto* connection = dynamic_cast<const ZNShapeConnectionModel*>(&item)) {
+        if (connection->tailArrowPath()) paths.push_back(&*connection->tailArrowPath());
+        if (connection->headArrowPath()) paths.push_back(&*connection->headArrowPath());
+    }
+    return paths;
+}
 
 }  // namespace
 

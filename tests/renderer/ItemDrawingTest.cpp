@@ -4,6 +4,7 @@
 #include "editor/ZNShapeRenderer.h"
 #include "model/MainObject.h"
 #include "model/ZNShadow.h"
+#include "model/ZNShapeConnectionModel.h"
 #include "model/ZNStyle.h"
 #include "tests/renderer/RendererFixture.h"
 
@@ -141,6 +142,39 @@ TEST_F(ItemDrawingTest, TextAlignmentsMapOntoParagraphAlignments) {
     EXPECT_EQ(ZNShapeRenderer::UIToCTAlignment(1), text::TextAlignment::Center);
     EXPECT_EQ(ZNShapeRenderer::UIToCTAlignment(2), text::TextAlignment::Right);
     EXPECT_EQ(ZNShapeRenderer::UIToCTAlignment(3), text::TextAlignment::Justified);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemDrawingTest, AConnectionIsCutUnderItsLabelUnlessTheLabelIsHidden) {
+    auto a = square({50, 50}, 100);
+    auto b = square({350, 50}, 100);
+    a->setID(1);
+    b->setID(2);
+    state().setConnectionStyle(skemo::ConnectionStyleStraight);
+    auto connection = skemo::ZNShapeConnectionModel::createWithObj1(a, b);
+    a->addConnection(connection, nullptr);
+    b->addConnection(connection, nullptr);
+    connection->update();
+    connection->setStrokeColor(gfx::Color::black());
+    connection->setTextColor(gfx::Color::clear());
+    connection->setInnerText(std::string("yes"));
+    ZNShapeRenderer renderer(this);
+    renderer.setItems(std::vector<skemo::ZNShapeModelObjectPtr>{connection});
+
+    auto cut = drawStage(renderer, 400, 100);
+    const geom::Rect label = connection->textFrame();
+    const int midX = static_cast<int>(label.midX()), midY = static_cast<int>(label.midY());
+    EXPECT_EQ(cut->pixel(midX, midY).a, 0);
+    EXPECT_GT(cut->pixel(static_cast<int>(label.minX()) - 10, midY).a, 200);
+    // The head arrow is filled in the stroke colour near the end item.
+    EXPECT_GT(cut->pixel(285, 44).a, 200);
+
+    connection->setTextHidden(true);
+    auto through = drawStage(renderer, 400, 100);
+    EXPECT_GT(through->pixel(midX, midY).a, 200);
 }
 
 }  // namespace
