@@ -1,9 +1,11 @@
 #include "platform/ui/Layer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cmath>
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/ui/LayerDelegate.h"
 
@@ -83,6 +85,8 @@ void Layer::setContentsScale(float scale) {
 void Layer::addSublayer(const std::shared_ptr<Layer>& layer) { insertSublayer(layer, _sublayers.size()); }
 
 void Layer::insertSublayer(const std::shared_ptr<Layer>& layer, std::size_t index) {
+    // Only the main thread changes the tree of what is shown; work elsewhere comes back on the main queue.
+    assert(base::DispatchQueue::isMainThread());
     if (!layer || layer.get() == this || isDescendantOf(layer.get())) return;
     auto keep = layer;  // removing it from its old place may drop the last other reference
     if (layer->_superlayer == this) {
@@ -167,6 +171,7 @@ geom::Rect Layer::convertRectFromLayer(const geom::Rect& r, const Layer* other) 
 void Layer::setNeedsDisplay() { setNeedsDisplayInRect(_bounds); }
 
 void Layer::setNeedsDisplayInRect(const geom::Rect& rect) {
+    assert(base::DispatchQueue::isMainThread());
     const geom::Rect r = rect.intersection(_bounds);
     if (r.isNull() || r.isEmpty()) return;
     _dirty = _dirty.unionWith(r);
