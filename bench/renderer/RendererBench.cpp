@@ -176,21 +176,23 @@ void BM_FullRedrawOfMixedItems(benchmark::State& st) {
 }
 BENCHMARK(BM_FullRedrawOfMixedItems)->Unit(benchmark::kMillisecond);
 
-void BM_ExportPicture2048(benchmark::State& st) {
+// A renderer of its own over the mixed drawing, as the export makes one.
+struct Exporting {
     Setting setting;
     Stage stage;
-    skemo::ZNShapeRenderer renderer(&stage);
-    renderer.setItems(mixedDrawing());
-    for (auto _ : st) benchmark::DoNotOptimize(renderer.renderInImageForSize({2048, 2048}, nullptr));
+    skemo::ZNShapeRenderer renderer{&stage};
+    Exporting() { renderer.setItems(mixedDrawing()); }
+};
+
+void BM_ExportPicture2048(benchmark::State& st) {
+    Exporting exporting;
+    for (auto _ : st) benchmark::DoNotOptimize(exporting.renderer.renderInImageForSize({2048, 2048}, nullptr));
 }
 BENCHMARK(BM_ExportPicture2048)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeExportPicture(benchmark::State& st) {
-    Setting setting;
-    Stage stage;
-    skemo::ZNShapeRenderer renderer(&stage);
-    renderer.setItems(mixedDrawing());
-    const auto picture = renderer.renderInImageForSize({2048, 2048}, nullptr);
+    Exporting exporting;
+    const auto picture = exporting.renderer.renderInImageForSize({2048, 2048}, nullptr);
     const bool jpeg = st.range(0) != 0;
     for (auto _ : st) {
         if (jpeg) {

@@ -2,6 +2,7 @@
 #include <numbers>
 
 #include "editor/ZNShapeRenderer.h"
+#include "editor/ZNShapeRendererShadows.h"
 #include "model/MainObject.h"
 #include "model/ZNShadow.h"
 #include "model/ZNShapeConnectionModel.h"
@@ -175,6 +176,18 @@ TEST_F(ItemDrawingTest, AConnectionIsCutUnderItsLabelUnlessTheLabelIsHidden) {
     connection->setTextHidden(true);
     auto through = drawStage(renderer, 400, 100);
     EXPECT_GT(through->pixel(midX, midY).a, 200);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShadowBlurTest, TheZoomedBlurIsHalvedAndNeverAboveSevenAndAHalf) {
+    struct Case {
+        float blur, zoom, drawn;
+    };
+    const Case cases[] = {{20, 1, 7.5f}, {10, 1, 5}, {10, 2, 7.5f}, {0, 1, 0}};
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(skemo::drawnShadowBlur(c.blur, c.zoom), c.drawn) << c.blur;
 }
 
 }  // namespace
