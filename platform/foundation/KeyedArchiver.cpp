@@ -133,6 +133,7 @@ std::uint64_t KeyedArchiver::objectReference(const ObjectPtr& object) {
     plist_t entry = plist_new_dict();
     const std::uint64_t id = _tree->append(entry);
     _objectIds.emplace(object.get(), id);
+    _written.push_back(object);
     _encoding.insert(object.get());
     _tree->stack.push_back(entry);
     ++_depth;

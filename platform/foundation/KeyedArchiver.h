@@ -70,7 +70,11 @@ private:
     void fail(const std::string& reason);
 
     std::unique_ptr<Tree> _tree;
+    // Objects are known by address, so every object written is held until the archive is finished: an object
+    // made on the fly inside encodeWithCoder could otherwise die and a later one take its address, and the
+    // archive would refer to the first in place of the second.
     std::unordered_map<const Object*, std::uint64_t> _objectIds;
+    std::vector<ObjectPtr> _written;
     std::unordered_set<const Object*> _encoding;
     std::unordered_map<std::string, std::uint64_t> _stringIds;
     std::map<std::string, std::uint64_t, std::less<>> _classIds;

@@ -242,6 +242,32 @@ TEST_F(KeyedArchiveTest, RoundTripKeepsEveryKeyTypeAndSharedReferences) {
     EXPECT_EQ(b->table.at(""), Value("empty key"));
 }
 
+// Writes leaves that it makes while encoding and lets go of at once, the way a value turned into an object
+// only for its archive is.
+class Maker : public base::Object, public base::Archivable {
+public:
+    std::string className() const override { return "Maker"; }
+    void encodeWithCoder(KeyedArchiver& coder) const override {
+        for (const char* name : {"first", "second", "third"}) coder.encodeObject(leaf(name), name);
+    }
+};
+
+TEST_F(KeyedArchiveTest, ObjectsMadeWhileEncodingStayDistinct) {
+    KeyedUnarchiver::registerClass("Maker", {}, [](KeyedUnarchiver& c) -> ObjectPtr {
+        auto names = std::make_shared<Branch>();
+        for (const char* name : {"first", "second", "third"}) {
+            auto l = c.decodeObjectOfClass<Leaf>(name, {"Leaf"});
+            names->list.push_back(l ? Value(l->name) : Value());
+        }
+        return names;
+    });
+    const std::optional<Data> bytes = KeyedArchiver::archivedDataWithRootObject(std::make_shared<Maker>());
+    ASSERT_TRUE(bytes);
+    auto decoded = KeyedUnarchiver::unarchivedObjectOfClass<Branch>(*bytes, {"Maker"});
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(Value(decoded->list), Value(Array{"first", "second", "third"}));
+}
+
 TEST_F(KeyedArchiveTest, PlainValuesAtTheRootAndAtTheTopLevel) {
     const Value points = Array{"{1, 2}", "{3.5, -4}", "{1, 2}"};
     const std::optional<Data> bytes = KeyedArchiver::archivedDataWithRootObject(points);
