@@ -14,7 +14,14 @@ NotificationCenter::Token NotificationCenter::addObserver(const void* owner, std
     auto entry = std::make_shared<Entry>();
     entry->owner = owner;
     entry->name = std::move(name);
-    entry->sender = std::move(sender);
+    if (!sender.isNil()) {
+        entry->filtersBySender = true;
+        if (ObjectPtr object = sender.asObject()) {
+            entry->senderObject = object;
+        } else {
+            entry->senderValue = std::move(sender);
+        }
+    }
     entry->handler = std::move(handler);
     std::lock_guard lock(_mutex);
     entry->token = _nextToken++;
@@ -57,7 +64,14 @@ void NotificationCenter::post(const Notification& notification) {
         std::lock_guard lock(_mutex);
         for (const auto& e : _entries) {
             if (!e->name.empty() && e->name != notification.name) continue;
-            if (!e->sender.isNil() && !(e->sender == notification.object)) continue;
+            if (e->filtersBySender) {
+                if (e->senderValue.isNil()) {
+                    ObjectPtr sender = e->senderObject.lock();
+                    if (!sender || sender != notification.object.asObject()) continue;
+                } else if (!(e->senderValue == notification.object)) {
+                    continue;
+                }
+            }
             targets.push_back(e);
         }
     }

@@ -20,7 +20,8 @@ struct Notification {
 
 // Named broadcasts. A post delivers synchronously, on the posting thread, to every observer registered for that
 // name (an observer with an empty name receives every notification) whose sender filter is nil or equal to the
-// notification's object. Observers removed while a post is under way are not called after their removal.
+// notification's object. An observer whose sender has gone away hears nothing more. Observers removed while a post
+// is under way are not called after their removal.
 class NotificationCenter {
 public:
     using Handler = std::function<void(const Notification&)>;
@@ -42,7 +43,11 @@ private:
         Token token = 0;
         const void* owner = nullptr;
         std::string name;
-        Value sender;
+        // An object sender is held weakly, so that observing a sender does not keep it alive; other senders
+        // (numbers, strings) are kept as values.
+        std::weak_ptr<Object> senderObject;
+        Value senderValue;
+        bool filtersBySender = false;
         Handler handler;
         bool alive = true;
     };

@@ -64,3 +64,17 @@ TEST(NotificationCenterTest, ObserverRemovedDuringAPostIsNotCalled) {
     center.post("N");
     EXPECT_EQ(second, 0);
 }
+
+TEST(NotificationCenterTest, ObservingASenderDoesNotKeepItAlive) {
+    NotificationCenter center;
+    auto sender = std::make_shared<Sender>();
+    std::weak_ptr<Sender> watch = sender;
+    int calls = 0;
+    center.addObserver(nullptr, "N", [&](const Notification&) { ++calls; }, Value(sender));
+    center.post("N", Value(sender));
+    sender.reset();
+    EXPECT_TRUE(watch.expired());
+    center.post("N");
+    center.post("N", Value(std::make_shared<Sender>()));
+    EXPECT_EQ(calls, 1);
+}
