@@ -13,6 +13,7 @@
 #include "model/ZNShapeModelObject.h"
 #include "model/ZNShapePolygonModel.h"
 #include "model/ZNShapeTextBoxModel.h"
+#include "platform/persistence/ManagedObjectModel.h"
 
 namespace skemo {
 
@@ -37,7 +38,59 @@ constexpr std::array<std::pair<std::string_view, Factory>, 9> kItemClasses{{
     {"ZNShapeTextBoxModel", make<ZNShapeTextBoxModel>},
 }};
 
+constexpr std::array<std::string_view, kItemClasses.size()> kItemClassNames = [] {
+    std::array<std::string_view, kItemClasses.size()> names{};
+    for (std::size_t i = 0; i < kItemClasses.size(); ++i) names[i] = kItemClasses[i].first;
+    return names;
+}();
+
 }  // namespace
+
+std::span<const std::string_view> ZNShapeModelObject::itemClassNames() { return kItemClassNames; }
+
+void ZNShapeModelObject::addEntities(store::ManagedObjectModel& model) {
+    using store::AttributeType;
+    // A store of items reads back styles and colours, and a pasteboard of them items.
+    registerArchivedClasses();
+    // The classes a stored style or colour may hold, checked when the store reads them back.
+    const std::vector<std::string> colorClasses{"Color"};
+    const std::vector<std::string> styleClasses{"ZNStyle", "ZNGradient", "ZNShadow", "Color"};
+    auto& item = model.addEntity(entityName)
+                     .addAttribute("ID", AttributeType::UInt32)
+                     .addAttribute("seqn", AttributeType::UInt32)
+                     .addAttribute("shapeType", AttributeType::UInt32)
+                     .addAttribute("closed", AttributeType::Bool)
+                     .addAttribute("positionAsString", AttributeType::String)
+                     .addAttribute("scale", AttributeType::Float)
+                     .addAttribute("rotation", AttributeType::Float)
+                     .addAttribute("zPosition", AttributeType::Float)
+                     .addAttribute("lineWidth", AttributeType::Float)
+                     .addAttribute("dashStyle", AttributeType::UInt32)
+                     .addAttribute("fillColorString", AttributeType::String)
+                     .addAttribute("strokeColorString", AttributeType::String)
+                     .addAttribute("textColor", AttributeType::Archived, colorClasses)
+                     .addAttribute("innerText", AttributeType::String)
+                     .addAttribute("fontName", AttributeType::String)
+                     .addAttribute("fontSize", AttributeType::Float)
+                     .addAttribute("textAlignment", AttributeType::Int32)
+                     .addAttribute("style", AttributeType::Archived, styleClasses)
+                     .addAttribute("geometry", AttributeType::Archived)
+                     .addAttribute("pointsData", AttributeType::Binary)
+                     .addAttribute("locked", AttributeType::Bool)
+                     .addRelationship("containingGroup", ZNShapeGroup::entityName, "items", false);
+    item.setFactory(make<ZNShapeModelObject>);
+    for (const auto& [name, factory] : kItemClasses) {
+        if (name == entityName) continue;
+        auto& kind = model.addEntity(std::string(name), entityName);
+        kind.setFactory(factory);
+        if (name == ZNShapeCircleModel::entityName) kind.addAttribute("radius", AttributeType::Float);
+        if (name == ZNShapeEllipseModel::entityName) {
+            kind.addAttribute("a", AttributeType::Float).addAttribute("b", AttributeType::Float);
+        }
+        if (name == ZNShapeTextBoxModel::entityName) kind.addAttribute("rectAsString", AttributeType::String);
+        if (name == ZNShapeGroup::entityName) kind.addRelationship("items", entityName, "containingGroup", true);
+    }
+}
 
 std::shared_ptr<ZNShapeModelObject> ZNShapeModelObject::makeObjectOfClass(std::string_view className) {
     for (const auto& [name, factory] : kItemClasses) {

@@ -22,6 +22,7 @@ std::shared_ptr<ZNShapeGroup> ZNShapeGroup::createWithItems(
     group->_shapeType = ShapeTypeGroup;
     group->calcFrame();
     group->_position = {group->_frame.midX(), group->_frame.midY()};
+    group->persistAll();
     return group;
 }
 
@@ -43,11 +44,26 @@ void ZNShapeGroup::adoptItems(std::vector<std::shared_ptr<ZNShapeModelObject>> i
     _items = std::move(items);
     const auto me = std::static_pointer_cast<ZNShapeGroup>(self());
     for (const auto& item : _items) item->setContainingGroup(me);
+    if (entity()) {
+        base::Array members;
+        members.reserve(_items.size());
+        for (const auto& item : _items) members.emplace_back(std::static_pointer_cast<base::Object>(item));
+        setPrimitiveValueForKey(base::Value(std::move(members)), "items");
+    }
 }
 
 void ZNShapeGroup::setItems(std::vector<std::shared_ptr<ZNShapeModelObject>> items) { adoptItems(std::move(items)); }
 
 void ZNShapeGroup::awakeFromFetch() {
+    pullStoredAttributes();
+    if (entity()) {
+        _items.clear();
+        for (const auto& member : relatedObjects("items")) {
+            if (auto item = std::dynamic_pointer_cast<ZNShapeModelObject>(member)) _items.push_back(std::move(item));
+        }
+        const auto me = std::static_pointer_cast<ZNShapeGroup>(self());
+        for (const auto& item : _items) item->setContainingGroup(me);
+    }
     initFromFetch();
     memberDidAwake();
 }

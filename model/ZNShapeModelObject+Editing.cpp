@@ -160,6 +160,7 @@ void ZNShapeModelObject::setPosition(geom::Point position) {
         transformShape();
         _positionAsString = geom::stringFromPoint(_position);
     });
+    persist("positionAsString");
     updateConnections();
 }
 
@@ -177,6 +178,7 @@ void ZNShapeModelObject::setScale(float scale) {
         transformWithScale(_scale, _rotation);
         calcFrame();
     });
+    persist("scale");
     updateConnections();
 }
 
@@ -194,6 +196,7 @@ void ZNShapeModelObject::setScaleXY(geom::Point scaleXY) {
         transformWithScaleXY(_scaleXY.x, _scaleXY.y, _rotation);
         calcFrame();
     });
+    persist("scale");
     updateConnections();
 }
 
@@ -211,6 +214,7 @@ void ZNShapeModelObject::setRotation(float rotation) {
         transformWithScaleXY(_scaleXY.x, _scaleXY.y, _rotation);
         calcFrame();
     });
+    persist("rotation");
     updateConnections();
 }
 
@@ -221,6 +225,7 @@ void ZNShapeModelObject::setZPosition(float zPosition) {
     const float old = _zPosition;
     registerUndoNamed("zPosition", [old](ZNShapeModelObject& item) { item.setZPosition(old); });
     announce("zPosition", [&] { _zPosition = zPosition; });
+    persist("zPosition");
 }
 
 void ZNShapeModelObject::setLocked(bool locked) {
@@ -228,6 +233,7 @@ void ZNShapeModelObject::setLocked(bool locked) {
     const bool old = _locked;
     registerUndoNamed("locked", [old](ZNShapeModelObject& item) { item.setLocked(old); });
     announce("locked", [&] { _locked = locked; });
+    persist("locked");
 }
 
 void ZNShapeModelObject::setLineWidth(float width) {
@@ -238,6 +244,7 @@ void ZNShapeModelObject::setLineWidth(float width) {
         _lineWidth = width;
         calcFrame();
     });
+    persist("lineWidth");
 }
 
 void ZNShapeModelObject::setDashStyle(std::uint32_t dashStyle) {
@@ -245,6 +252,7 @@ void ZNShapeModelObject::setDashStyle(std::uint32_t dashStyle) {
     const std::uint32_t old = _dashStyle;
     registerUndoNamed("dashStyle", [old](ZNShapeModelObject& item) { item.setDashStyle(old); });
     announce("dashStyle", [&] { _dashStyle = dashStyle; });
+    persist("dashStyle");
 }
 
 // ---- Label
@@ -254,6 +262,7 @@ void ZNShapeModelObject::setFontSize(float size) {
     const float old = _fontSize;
     registerUndoNamed("fontSize", [old](ZNShapeModelObject& item) { item.setFontSize(old); });
     announce("fontSize", [&] { _fontSize = size; });
+    persist("fontSize");
     calcTextFrame();
 }
 
@@ -262,6 +271,7 @@ void ZNShapeModelObject::setTextAlignment(std::int32_t alignment) {
     const std::int32_t old = _textAlignment;
     registerUndoNamed("textAlignment", [old](ZNShapeModelObject& item) { item.setTextAlignment(old); });
     announce("textAlignment", [&] { _textAlignment = alignment; });
+    persist("textAlignment");
 }
 
 void ZNShapeModelObject::setFontName(std::optional<std::string> name) {
@@ -269,6 +279,7 @@ void ZNShapeModelObject::setFontName(std::optional<std::string> name) {
     auto old = _fontName;
     registerUndo([old](ZNShapeModelObject& item) { item.setFontName(old); });
     announce("fontName", [&] { _fontName = std::move(name); });
+    persist("fontName");
     calcTextFrame();
 }
 
@@ -279,6 +290,7 @@ void ZNShapeModelObject::setInnerText(std::optional<std::string> text) {
     auto old = _innerText;
     registerUndo([old](ZNShapeModelObject& item) { item.setInnerText(old); });
     announce("innerText", [&] { _innerText = std::move(text); });
+    persist("innerText");
     if (!_loading) calcTextFrame();
 }
 
@@ -301,6 +313,8 @@ void ZNShapeModelObject::setFillColor(const gfx::Color& color) {
         if (_style && _style->fillGradient()) _style->setFillGradient(nullptr);
         if (auto text = stringFromColor(_fillColor)) _fillColorString = std::move(text);
     });
+    persist("fillColorString");
+    persist("style");
 }
 
 void ZNShapeModelObject::setFillAlpha(float alpha) {
@@ -312,12 +326,14 @@ void ZNShapeModelObject::setFillAlpha(float alpha) {
     _fillAlpha = alpha;
     if (hasEnabledGradient(_style.get())) {
         announce("style", [&] { _style->fillGradient()->setAlpha(alpha); });
+        persist("style");
         return;
     }
     announce("fillColor", [&] {
         _fillColor = _fillColor.withAlpha(alpha);
         if (auto text = stringFromColor(_fillColor)) _fillColorString = std::move(text);
     });
+    persist("fillColorString");
 }
 
 void ZNShapeModelObject::setStrokeColor(const gfx::Color& color) {
@@ -330,6 +346,7 @@ void ZNShapeModelObject::setStrokeColor(const gfx::Color& color) {
         _strokeColor = color;
         if (auto text = stringFromColor(_strokeColor)) _strokeColorString = std::move(text);
     });
+    persist("strokeColorString");
 }
 
 void ZNShapeModelObject::setTextColor(const gfx::Color& color) {
@@ -339,6 +356,7 @@ void ZNShapeModelObject::setTextColor(const gfx::Color& color) {
         registerUndo([old](ZNShapeModelObject& item) { item.setTextColor(old); });
     }
     announce("textColor", [&] { _textColor = color; });
+    persist("textColor");
 }
 
 void ZNShapeModelObject::setStyle(const std::shared_ptr<ZNStyle>& style) {
@@ -349,6 +367,7 @@ void ZNShapeModelObject::setStyle(const std::shared_ptr<ZNStyle>& style) {
         _style = style ? style->copy() : std::make_shared<ZNStyle>();
         if (hasEnabledGradient(_style.get())) _style->fillGradient()->setAlpha(_fillAlpha);
     });
+    persist("style");
 }
 
 void ZNShapeModelObject::mergeStyle(const std::shared_ptr<ZNStyle>& style) {
@@ -360,6 +379,7 @@ void ZNShapeModelObject::mergeStyle(const std::shared_ptr<ZNStyle>& style) {
         if (hasEnabledGradient(merged.get())) merged->fillGradient()->setAlpha(_fillAlpha);
         _style = std::move(merged);
     });
+    persist("style");
 }
 
 // ---- Gestures

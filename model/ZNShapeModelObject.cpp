@@ -7,8 +7,12 @@
 #include "model/ItemDocument.h"
 #include "model/ItemValues.h"
 #include "model/MainObject.h"
+#include "model/ModelArchiving.h"
 #include "model/ZNItemConnection.h"
+#include "model/ZNShapeGroup.h"
 #include "model/ZNStyle.h"
+#include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/geometry/GeometryStrings.h"
 
@@ -84,6 +88,7 @@ std::shared_ptr<ZNShapeModelObject> ZNShapeModelObject::copy() const {
     if (!item) return nullptr;
     item->initWithPoints(nullptr);
     item->initWithObject(*this);
+    item->persistAll();
     return item;
 }
 
@@ -187,7 +192,8 @@ void ZNShapeModelObject::initWithObject(const base::KeyValueSource& source) {
     if (_currentUndo) _currentUndo->enableUndoRegistration();
 }
 
-void ZNShapeModelObject::commitDocument(bool always) const {
+void ZNShapeModelObject::commitDocument(bool always) {
+    persistAll();
     const auto document = ItemDocument::current();
     if (document && (always || document->autoCommit())) document->commit();
 }
@@ -238,6 +244,7 @@ std::shared_ptr<ZNShapeModelObject> ZNShapeModelObject::createFromAttributes(std
         if (name == "style" || name == "textColor" || name == "locked") continue;
         item->setStoredValue(found->second, name);
     }
+    item->persistAll();
     item->awakeFromFetch();
     return item;
 }
@@ -296,7 +303,7 @@ void ZNShapeModelObject::setStoredValue(const Value& value, std::string_view nam
     else if (name == "textAlignment") _textAlignment = signedValue(value);
     else if (name == "style") _style = value.asObject<ZNStyle>();
     else if (name == "geometry") _geometry = value.isArray() ? std::optional<base::Array>(*value.asArray()) : std::nullopt;
-    else if (name == "pointsData") _pointsData = value.isArray() ? std::optional<base::Array>(*value.asArray()) : std::nullopt;
+    else if (name == "pointsData") _pointsData = value.isData() ? std::optional<base::Data>(*value.asData()) : std::nullopt;
     else if (name == "locked") _locked = value.boolValue();
 }
 
@@ -312,11 +319,49 @@ void ZNShapeModelObject::initPathFromFetch() {
 
 void ZNShapeModelObject::initPointsFromFetch() {
     if (!_pointsData) return;
+    // The archive holds nothing but texts; any object in it is refused.
+    const auto texts = base::KeyedUnarchiver::unarchivedValue(*_pointsData, {});
+    if (!texts || !texts->isArray()) return;
     ZNPointsArray points;
-    for (const Value& entry : *_pointsData) {
+    for (const Value& entry : *texts->asArray()) {
         if (const auto* text = entry.asString()) points.addCGPoint(geom::pointFromString(*text));
     }
     _points = std::move(points);
+}
+
+void ZNShapeModelObject::pullStoredAttributes() {
+    if (!entity()) return;
+    for (const std::string_view name : storedAttributeNames()) setStoredValue(primitiveValueForKey(name), name);
+    _containingGroup = std::dynamic_pointer_cast<ZNShapeGroup>(relatedObject("containingGroup"));
+}
+
+void ZNShapeModelObject::persist(std::string_view name) {
+    if (entity()) setPrimitiveValueForKey(storedValue(name), name);
+}
+
+void ZNShapeModelObject::persistAll() {
+    if (!entity()) return;
+    for (const std::string_view name : storedAttributeNames()) setPrimitiveValueForKey(storedValue(name), name);
+}
+
+void ZNShapeModelObject::encodeWithCoder(base::KeyedArchiver& coder) const {
+    coder.encodeValue(Value(allAttributes()), "allAttributes");
+}
+
+void ZNShapeModelObject::registerArchivedClasses() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        registerModelValueClasses();
+        for (const std::string_view name : itemClassNames()) {
+            base::KeyedUnarchiver::registerClass(
+                std::string(name), {}, [className = std::string(name)](base::KeyedUnarchiver& coder) -> base::ObjectPtr {
+                    const auto attributes =
+                        coder.decodeDictionary("allAttributes", {"Color", "ZNStyle", "ZNGradient", "ZNShadow"});
+                    if (!attributes) return nullptr;
+                    return createFromAttributes(className, *attributes);
+                });
+        }
+    });
 }
 
 void ZNShapeModelObject::initFromFetch() {
@@ -338,21 +383,24 @@ void ZNShapeModelObject::initFromFetch() {
 }
 
 void ZNShapeModelObject::awakeWithOutline() {
+    pullStoredAttributes();
     initPathFromFetch();
     initFromFetch();
     calculatePath();
+    if (const auto group = containingGroup()) group->memberDidAwake();
 }
 
 void ZNShapeModelObject::setPoints(const std::optional<ZNPointsArray>& points) {
     _points = points;
     if (!points) {
         _pointsData.reset();
-        return;
+    } else {
+        base::Array texts;
+        texts.reserve(static_cast<std::size_t>(points->length()));
+        for (const geom::Point& p : points->points()) texts.emplace_back(geom::stringFromPoint(p));
+        _pointsData = base::KeyedArchiver::archivedDataWithRootObject(Value(std::move(texts)));
     }
-    base::Array texts;
-    texts.reserve(static_cast<std::size_t>(points->length()));
-    for (const geom::Point& p : points->points()) texts.emplace_back(geom::stringFromPoint(p));
-    _pointsData = std::move(texts);
+    persist("pointsData");
 }
 
 // ---- Key-value access
@@ -408,8 +456,10 @@ void ZNShapeModelObject::setValueForKey(const Value& value, std::string_view key
         setZPosition(value.floatValue());
     } else if (key == "closed") {
         _closed = value.boolValue();
+        persist("closed");
     } else if (key == "shapeType") {
         _shapeType = unsignedValue(value);
+        persist("shapeType");
     } else if (key == "lineWidth") {
         setLineWidth(value.floatValue());
     } else if (key == "fillColor") {
@@ -477,6 +527,12 @@ void ZNShapeModelObject::setTextHidden(bool hidden) {
 
 void ZNShapeModelObject::setSeqn(std::uint32_t seqn) {
     announce("seqn", [&] { _seqn = seqn; });
+    persist("seqn");
+}
+
+void ZNShapeModelObject::setID(std::uint32_t ID) {
+    _ID = ID;
+    persist("ID");
 }
 
 void ZNShapeModelObject::setInitalParams() {

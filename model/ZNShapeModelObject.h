@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,15 +14,20 @@
 #include "model/ZNMutablePath.h"
 #include "model/ZNPaletteDialogItemDelegate.h"
 #include "model/ZNPencilDialogItemDelegate.h"
+#include "platform/foundation/Archivable.h"
 #include "platform/foundation/KeyValueCoding.h"
-#include "platform/foundation/Observable.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/geometry/Point.h"
 #include "platform/geometry/Rect.h"
 #include "platform/geometry/Size.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Path.h"
+#include "platform/persistence/ManagedObject.h"
 #include "recognition/core/ZNPointsArray.h"
+
+namespace store {
+class ManagedObjectModel;
+}
 
 namespace skemo {
 
@@ -34,16 +40,18 @@ class ZNStyle;
 // Posted with the item as its object when a hidden item becomes visible again.
 inline constexpr const char* ItemHiddenStateChangeNotification = "ItemHiddenStateChangeNotification";
 
-// The diagram item: the base of every item kind. Items live in the open document (ItemDocument::current()); they
-// are made there with their creation undo registered, or built by the store and rebuilt by awakeFromFetch().
+// The diagram item: the base of every item kind. Items are objects of the open document's store
+// (ItemDocument::current()); they are made there with their creation undo registered, or loaded by the store and
+// rebuilt by awakeFromFetch().
 //
-// The stored attributes carry the names under which the store keeps them (storedValue / setStoredValue); what
-// is derived from them (canvas outline, frames, colours as objects) is rebuilt, never stored. Every setter
+// The stored attributes are kept in typed fields and written through to the store's record of the object under
+// their attribute names (storedValue / setStoredValue name them); what is derived from them (canvas outline,
+// frames, colours as objects) is rebuilt, never stored. Every setter
 // announces its key to change observers, ignores locked items where the rules say so and registers its inverse
 // with the document's undo manager; a gesture started with startManipulation() makes one undo step of many
 // changes.
-class ZNShapeModelObject : public base::Observable,
-                           public base::KeyValueWriter,
+class ZNShapeModelObject : public store::ManagedObject,
+                           public base::Archivable,
                            public ZNPencilDialogItemDelegate,
                            public ZNPaletteDialogItemDelegate,
                            public ZNFontDialogItemDelegate {
@@ -70,6 +78,12 @@ public:
     // make their objects through it, so a foreign class name never becomes an object.
     static std::shared_ptr<ZNShapeModelObject> makeObjectOfClass(std::string_view className);
     static bool isItemClass(std::string_view className);
+    // The names of the item classes, for the allowed classes of a decoding call.
+    static std::span<const std::string_view> itemClassNames();
+    // Adds the entities of the item classes, with their attributes and the group relationship, to a store model.
+    static void addEntities(store::ManagedObjectModel& model);
+    // Registers the archived form of every item class with the unarchiver; safe to call again.
+    static void registerArchivedClasses();
 
     // ---- Forms
     virtual base::Dictionary dictionaryRepresentation() const;
@@ -77,6 +91,8 @@ public:
     virtual void applyPropertiesFromDictionary(const base::Dictionary& dictionary);
     // Every stored attribute of the item's entity, nil where it has no value: the archived form's "allAttributes".
     base::Dictionary allAttributes() const;
+    // The archived form: every stored attribute under "allAttributes".
+    void encodeWithCoder(base::KeyedArchiver& coder) const override;
     // An item of the archived class made from an "allAttributes" dictionary; null when the class is not one of
     // the item classes or no document is open.
     static std::shared_ptr<ZNShapeModelObject> createFromAttributes(std::string_view className,
@@ -89,7 +105,9 @@ public:
 
     // ---- Loading
     // Rebuilds the run-time state from the stored attributes; each kind chains its own steps.
-    virtual void awakeFromFetch() {}
+    void awakeFromFetch() override {}
+    // Takes the stored attributes from the store's record into the fields.
+    void pullStoredAttributes();
     void initFromFetch();
     void initPathFromFetch();
     void initPointsFromFetch();
@@ -148,7 +166,7 @@ public:
     void setDraggable(bool draggable) { _draggable = draggable; }
     void setTextHidden(bool hidden);
     void setSeqn(std::uint32_t seqn);
-    void setID(std::uint32_t ID) { _ID = ID; }
+    void setID(std::uint32_t ID);
     void setInitalParams();
 
     // ---- Connections
@@ -219,6 +237,7 @@ protected:
         auto item = std::dynamic_pointer_cast<Kind>(newObjectOfClass(Kind::entityName));
         if (!item) return nullptr;
         item->initWithPoints(points);
+        item->persistAll();
         return item;
     }
     // A bare object of the class made by the open document; null when none is open or it cannot make one.
@@ -226,7 +245,9 @@ protected:
     template <typename Kind>
     static std::shared_ptr<Kind> newCopy(const base::KeyValueSource& source) {
         auto item = newItem<Kind>(nullptr);
-        if (item) static_cast<ZNShapeModelObject&>(*item).initWithObject(source);
+        if (!item) return nullptr;
+        static_cast<ZNShapeModelObject&>(*item).initWithObject(source);
+        item->persistAll();
         return item;
     }
 
@@ -235,12 +256,15 @@ protected:
     // The copy constructor's reads; kinds chain their own after the base's.
     virtual void initWithObject(const base::KeyValueSource& source);
 
+    // Writes the field of a stored attribute through to the store's record (nothing for an object of no store).
+    void persist(std::string_view name);
+    void persistAll();
     // Registers `call` with the document's undo manager, run on this item if it still exists when undone.
     void registerUndo(std::function<void(ZNShapeModelObject&)> call);
     void registerUndoNamed(std::string_view actionName, std::function<void(ZNShapeModelObject&)> call);
     std::shared_ptr<ZNShapeModelObject> self();
     // Saves the open document; kinds call it after a copy.
-    void commitDocument(bool always) const;
+    void commitDocument(bool always);
     // Whether a gesture runs on any of the keys.
     bool gestureOn(std::initializer_list<std::string_view> keys) const;
     // The canvas outline from the local one, uniformly scaled or per axis.
@@ -275,8 +299,8 @@ protected:
     std::int32_t _textAlignment = 0;
     std::shared_ptr<ZNStyle> _style;
     std::optional<base::Array> _geometry;
-    // The point texts that pointsData archives, one per stroke point.
-    std::optional<base::Array> _pointsData;
+    // A keyed archive of an array of point texts, one per stroke point.
+    std::optional<base::Data> _pointsData;
     std::weak_ptr<ZNShapeGroup> _containingGroup;
     bool _locked = false;
 

@@ -6,6 +6,7 @@
 #include "model/ColorStrings.h"
 #include "model/ItemValues.h"
 #include "model/MainObject.h"
+#include "model/ZNShapeGroup.h"
 #include "platform/geometry/AffineTransform.h"
 #include "platform/geometry/GeometryStrings.h"
 #include "recognition/core/ZNGeomShape.h"
@@ -72,11 +73,13 @@ void ZNShapeTextBoxModel::calculatePath() {
 }
 
 void ZNShapeTextBoxModel::awakeFromFetch() {
+    pullStoredAttributes();
     setRect(_rectAsString ? geom::rectFromString(*_rectAsString) : geom::Rect());
     _textRotatesWithShape = true;
     _textRotation = _rotation;
     initFromFetch();
     calculatePath();
+    if (const auto group = containingGroup()) group->memberDidAwake();
 }
 
 void ZNShapeTextBoxModel::transformWithScale(float scale, float rotation) {

@@ -1,6 +1,7 @@
 // The model that every document store is made with.
 #include <algorithm>
 
+#include "model/ZNShapeModelObject.h"
 #include "model/document/SMDocument.h"
 #include "model/document/SMDocumentProperties.h"
 #include "platform/foundation/Log.h"
@@ -15,7 +16,10 @@ constexpr const char* kModelVersion = "2.1";
 
 // Each part of the model adds its entities here, in dependency order: the document's own record first, then the
 // items and their kinds, then the connections between them.
-void addEntities(store::ManagedObjectModel& model) { SMDocumentProperties::addEntity(model); }
+void addEntities(store::ManagedObjectModel& model) {
+    SMDocumentProperties::addEntity(model);
+    ZNShapeModelObject::addEntities(model);
+}
 
 std::shared_ptr<const store::ManagedObjectModel> buildModel() {
     auto model = std::make_shared<store::ManagedObjectModel>(kModelVersion);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/ColorObject.h"
 #include "model/ItemDocument.h"
 #include "model/ItemValues.h"
 #include "model/MainObject.h"
@@ -83,11 +84,12 @@ protected:
 };
 
 // The source of a shape as the recognition object or a copy would give it: outline points in local coordinates
-// about the position.
+// about the position, and the default fill.
 inline base::Dictionary shapeSource(geom::Point position, const std::vector<geom::Point>& points, bool closed) {
     base::Dictionary source;
     source["position"] = skemo::pointValue(position);
     source["closed"] = base::Value(closed);
     source["points"] = skemo::PointsArrayObject::value(skemo::ZNPointsArray(points));
+    source["fillColor"] = skemo::ColorObject::value(skemo::MainObject::sharedMainObject().fillColor());
     return source;
 }
