@@ -1,7 +1,7 @@
 // The model that every document store is made with.
 #include <algorithm>
 
-#include "model/ZNShapeModelObject.h"
+#include "model/ItemEntities.h"
 #include "model/document/SMDocument.h"
 #include "model/document/SMDocumentProperties.h"
 #include "platform/foundation/Log.h"
@@ -18,7 +18,7 @@ constexpr const char* kModelVersion = "2.1";
 // items and their kinds, then the connections between them.
 void addEntities(store::ManagedObjectModel& model) {
     SMDocumentProperties::addEntity(model);
-    ZNShapeModelObject::addEntities(model);
+    addItemEntities(model);
 }
 
 std::shared_ptr<const store::ManagedObjectModel> buildModel() {
