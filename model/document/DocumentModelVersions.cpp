@@ -1,0 +1,182 @@
+#include "model/document/DocumentModelVersions.h"
+
+#include "model/ModelArchiving.h"
+#include "model/document/PerShapeToShape.h"
+#include "platform/foundation/Log.h"
+#include "platform/geometry/GeometryStrings.h"
+#include "platform/persistence/ManagedObjectModel.h"
+#include "recognition/core/ZNCurve.h"
+#include "recognition/core/ZNPointsArray.h"
+#include "recognition/core/ZNSegment.h"
+
+namespace skemo {
+
+namespace {
+
+using store::AttributeType;
+
+std::shared_ptr<const store::ManagedObjectModel> finished(std::shared_ptr<store::ManagedObjectModel> model) {
+    std::string error;
+    if (!model->finish(&error)) {
+        base::log("Error: the document model %s is inconsistent: %s", model->versionIdentifier().c_str(),
+                  error.c_str());
+        return nullptr;
+    }
+    return model;
+}
+
+std::shared_ptr<const store::ManagedObjectModel> buildFirstGeneration() {
+    // The fill colours are archived colour objects.
+    registerModelValueClasses();
+    auto model = std::make_shared<store::ManagedObjectModel>("1.0");
+    model->addEntity("PerShape")
+        .addAttribute("frame", AttributeType::String)
+        .addAttribute("fillColor", AttributeType::Archived, {"Color"})
+        .addAttribute("caption", AttributeType::String)
+        .addAttribute("closed", AttributeType::Bool)
+        .addAttribute("rotation", AttributeType::Float)
+        .addAttribute("scale", AttributeType::Float)
+        .addAttribute("upDate", AttributeType::Archived);
+    model->addEntity("PerCircle", "PerShape").addAttribute("radius", AttributeType::Float);
+    model->addEntity("PerEllipse", "PerShape")
+        .addAttribute("majD", AttributeType::Float)
+        .addAttribute("minD", AttributeType::Float);
+    model->addEntity("PerCustom", "PerShape").addAttribute("points", AttributeType::Binary);
+    model->addEntity("PerPolygon", "PerShape")
+        .addAttribute("polyType", AttributeType::Int32)
+        .addAttribute("segments", AttributeType::Archived);
+    // The document's picture lived in the store then: the last of these objects is the thumbnail.
+    model->addEntity("Thumb").addAttribute("image", AttributeType::Binary);
+    return finished(std::move(model));
+}
+
+std::shared_ptr<const store::ManagedObjectModel> buildShapeGeneration() {
+    auto model = std::make_shared<store::ManagedObjectModel>("2.0");
+    model->addEntity("Shape")
+        .addAttribute("shapeType", AttributeType::Int32)
+        .addAttribute("positionAsString", AttributeType::String)
+        .addAttribute("closed", AttributeType::Bool)
+        .addAttribute("rotation", AttributeType::Float)
+        .addAttribute("scale", AttributeType::Float)
+        .addAttribute("upDate", AttributeType::Archived)
+        .addAttribute("fillColorString", AttributeType::String)
+        .addAttribute("strokeColorString", AttributeType::String)
+        .addAttribute("lineWidth", AttributeType::Float)
+        .addAttribute("innerText", AttributeType::String)
+        .addAttribute("radius", AttributeType::Float)
+        .addAttribute("a", AttributeType::Float)
+        .addAttribute("b", AttributeType::Float)
+        .addAttribute("pointsData", AttributeType::Binary)
+        .addAttribute("rectAsString", AttributeType::String)
+        .addAttribute("segments", AttributeType::Archived);
+    model->addEntity("Connection").addAttribute("direction", AttributeType::Int32);
+    return finished(std::move(model));
+}
+
+template <typename Policy>
+store::EntityMapping toShape(std::string name, std::string sourceEntity) {
+    store::EntityMapping mapping;
+    mapping.name = std::move(name);
+    mapping.sourceEntityName = std::move(sourceEntity);
+    mapping.destinationEntityName = "Shape";
+    mapping.policy = [] { return std::make_unique<Policy>(); };
+    return mapping;
+}
+
+std::optional<geom::Point> pointIn(const base::Dictionary& entry, const char* key) {
+    const auto found = entry.find(key);
+    if (found == entry.end() || !found->second.asString()) return std::nullopt;
+    return geom::pointFromString(*found->second.asString());
+}
+
+float realIn(const base::Dictionary& entry, const char* key) {
+    const auto found = entry.find(key);
+    return found == entry.end() ? 0.0f : static_cast<float>(found->second.asReal().value_or(0.0));
+}
+
+}  // namespace
+
+std::shared_ptr<const store::ManagedObjectModel> firstGenerationModel() {
+    static const auto model = buildFirstGeneration();
+    return model;
+}
+
+std::shared_ptr<const store::ManagedObjectModel> shapeGenerationModel() {
+    static const auto model = buildShapeGeneration();
+    return model;
+}
+
+store::MappingModel firstGenerationToShapeMapping() {
+    store::MappingModel mapping;
+    mapping.sourceVersion = "1.0";
+    mapping.destinationVersion = "2.0";
+    mapping.entityMappings = {
+        toShape<PerCircleToShape>("PerCircleToShape", "PerCircle"),
+        toShape<PerEllipseToShape>("PerEllipseToShape", "PerEllipse"),
+        toShape<PerCustomToShape>("PerCustomToShape", "PerCustom"),
+        toShape<PerPolygonToShape>("PerPolygonToShape", "PerPolygon"),
+    };
+    return mapping;
+}
+
+StoreModelVersions documentModelVersions() {
+    StoreModelVersions versions;
+    versions.models = {firstGenerationModel(), shapeGenerationModel()};
+    versions.mappings = {firstGenerationToShapeMapping()};
+    return versions;
+}
+
+base::Array segmentsFromStoredList(const base::Value& stored) {
+    base::Array segments;
+    const base::Array* list = stored.asArray();
+    if (!list) return segments;
+    for (const auto& element : *list) {
+        const base::Dictionary* entry = element.asDictionary();
+        if (!entry) continue;
+        const auto start = pointIn(*entry, "start");
+        const auto end = pointIn(*entry, "end");
+        if (!start || !end) continue;
+        const auto kind = entry->find("kind");
+        const bool curve = kind != entry->end() && kind->second.asString() && *kind->second.asString() == "curve";
+        if (!curve) {
+            segments.emplace_back(std::make_shared<ZNSegment>(*start, *end, realIn(*entry, "angle"),
+                                                              realIn(*entry, "width")));
+            continue;
+        }
+        ZNPointsArray points;
+        if (const auto found = entry->find("points"); found != entry->end() && found->second.asArray()) {
+            for (const auto& text : *found->second.asArray()) {
+                if (const std::string* s = text.asString()) points.addCGPoint(geom::pointFromString(*s));
+            }
+        }
+        segments.emplace_back(std::make_shared<ZNCurve>(*start, *end, realIn(*entry, "angle"),
+                                                        realIn(*entry, "width"), std::move(points),
+                                                        realIn(*entry, "length")));
+    }
+    return segments;
+}
+
+base::Array storedListFromSegments(const base::Array& segments) {
+    base::Array list;
+    for (const auto& element : segments) {
+        const auto segment = element.asObject<ZNSegment>();
+        if (!segment) continue;
+        base::Dictionary entry{{"start", geom::stringFromPoint(segment->start())},
+                               {"end", geom::stringFromPoint(segment->end())},
+                               {"angle", segment->angle()},
+                               {"width", segment->width()}};
+        if (const auto curve = std::dynamic_pointer_cast<ZNCurve>(segment)) {
+            entry["kind"] = "curve";
+            base::Array points;
+            for (const auto& p : curve->points().points()) points.emplace_back(geom::stringFromPoint(p));
+            entry["points"] = std::move(points);
+            entry["length"] = curve->length();
+        } else {
+            entry["kind"] = "segment";
+        }
+        list.emplace_back(std::move(entry));
+    }
+    return list;
+}
+
+}  // namespace skemo
