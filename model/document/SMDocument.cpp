@@ -70,6 +70,7 @@ std::shared_ptr<SMDocument> SMDocument::currentDocument() {
 }
 
 void SMDocument::setCurrentDocument(std::shared_ptr<SMDocument> document) {
+    ItemDocument::setCurrent(document ? document->itemDocument() : nullptr);
     std::lock_guard lock(registryMutex());
     registry() = std::move(document);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "model/ItemDocument.h"
 #include "platform/persistence/ManagedObjectContext.h"
 
 namespace gfx {
@@ -30,6 +31,7 @@ namespace skemo {
 
 class SMDocument;
 class SMDocumentProperties;
+class ZNShapeModelObject;
 
 // The editor as the document sees it while loading: the document hands it every stored item, then every
 // connection, and asks it for fresh IDs and for the drawing order.
@@ -92,6 +94,13 @@ public:
         const std::string& entityName);
     std::optional<std::vector<std::shared_ptr<store::ManagedObject>>> selectModelObjectsExceptWithShapeType(
         std::uint32_t shapeType);
+
+    // Deleting with undo: a connection alone; an item with its live connections first; a group with its members.
+    // The whole deletion is one undo step named "deleteItems" whose undo brings every one of them back.
+    void deleteItems(const std::vector<std::shared_ptr<ZNShapeModelObject>>& items);
+    void deleteItem(const std::shared_ptr<ZNShapeModelObject>& item);
+    // The document as its items reach it; setCurrentDocument makes it ItemDocument::current().
+    std::shared_ptr<ItemDocument> itemDocument();
 
     // Saves the store. Unlike a save that is ignored, a failure is logged and answered, so that the editor does
     // not record a clean exit after a failed save.
@@ -180,6 +189,12 @@ public:
 
 private:
     bool openStore(const std::string& ID);
+    void deleteConnection(const std::shared_ptr<ZNShapeModelObject>& connection);
+    void insertShape(const std::shared_ptr<ZNShapeModelObject>& item);
+    void insertConnection(const std::shared_ptr<ZNShapeModelObject>& connection, const base::Dictionary& properties);
+    void registerRedelete(const std::shared_ptr<ZNShapeModelObject>& item);
+    void registerItemUndo(const std::shared_ptr<ZNShapeModelObject>& item,
+                          std::function<void(SMDocument&, const std::shared_ptr<ZNShapeModelObject>&)> call);
 
     std::string _ID;
     int _tag = 0;

@@ -1,0 +1,118 @@
+// The document as its items see it: where they are made, and deleting them with an undo that brings them back.
+
+#include "model/ZNItemConnection.h"
+#include "model/ZNShapeGroup.h"
+#include "model/ZNShapeModelObject.h"
+#include "model/document/SMDocument.h"
+
+namespace skemo {
+
+namespace {
+
+constexpr std::string_view kConnectionClass = "ZNShapeConnectionModel";
+
+}  // namespace
+
+void SMDocument::registerItemUndo(const std::shared_ptr<ZNShapeModelObject>& item,
+                                  std::function<void(SMDocument&, const std::shared_ptr<ZNShapeModelObject>&)> call) {
+    const auto& undo = undoManager();
+    if (!undo) return;
+    // The undo manager may outlive the document (items hold it too), so the actions hold neither strongly.
+    std::weak_ptr<base::Object> weakDocument = weak_from_this();
+    std::weak_ptr<ZNShapeModelObject> weakItem = item;
+    undo->registerUndo(this, [weakDocument, weakItem, call = std::move(call)] {
+        const auto document = std::static_pointer_cast<SMDocument>(weakDocument.lock());
+        const auto shape = weakItem.lock();
+        if (document && shape) call(*document, shape);
+    });
+}
+
+// The document seen through the items' interface. It holds the document weakly: the document owns its items,
+// and the items' way back to it must not keep it open.
+class SMDocumentItems : public ItemDocument {
+public:
+    explicit SMDocumentItems(std::weak_ptr<SMDocument> document) : _document(std::move(document)) {}
+
+    std::shared_ptr<base::UndoManager> undoManager() const override {
+        const auto document = _document.lock();
+        return document ? document->undoManager() : nullptr;
+    }
+    std::shared_ptr<ZNShapeModelObject> createModelObjectOfType(std::string_view className) override {
+        const auto document = _document.lock();
+        if (!document) return nullptr;
+        return std::dynamic_pointer_cast<ZNShapeModelObject>(document->createModelObjectOfType(std::string(className)));
+    }
+    void deleteItems(const std::vector<std::shared_ptr<ZNShapeModelObject>>& items) override {
+        if (const auto document = _document.lock()) document->deleteItems(items);
+    }
+    bool autoCommit() const override {
+        const auto document = _document.lock();
+        return document && document->autoCommit();
+    }
+    bool commit() override {
+        const auto document = _document.lock();
+        return document && document->commit();
+    }
+
+private:
+    std::weak_ptr<SMDocument> _document;
+};
+
+std::shared_ptr<ItemDocument> SMDocument::itemDocument() {
+    return std::make_shared<SMDocumentItems>(std::static_pointer_cast<SMDocument>(shared_from_this()));
+}
+
+void SMDocument::deleteItems(const std::vector<std::shared_ptr<ZNShapeModelObject>>& items) {
+    const auto& undo = undoManager();
+    if (undo) undo->beginUndoGrouping();
+    for (const auto& item : items) deleteItem(item);
+    if (undo) {
+        undo->setActionName("deleteItems");
+        undo->endUndoGrouping();
+    }
+}
+
+void SMDocument::deleteItem(const std::shared_ptr<ZNShapeModelObject>& item) {
+    if (!item) return;
+    if (item->className() == kConnectionClass) {
+        deleteConnection(item);
+        return;
+    }
+    for (const auto& connection : item->connections()) {
+        if (!connection->deleted()) deleteConnection(connection);
+    }
+    registerItemUndo(item, [](SMDocument& document, const auto& shape) { document.insertShape(shape); });
+    item->setDeleted(true);
+    if (const auto group = std::dynamic_pointer_cast<ZNShapeGroup>(item)) {
+        const auto members = group->items();
+        for (const auto& member : members) deleteItem(member);
+    }
+}
+
+void SMDocument::deleteConnection(const std::shared_ptr<ZNShapeModelObject>& connection) {
+    const base::Dictionary properties = connection->dictionaryRepresentation();
+    registerItemUndo(connection, [properties](SMDocument& document, const auto& shape) {
+        document.insertConnection(shape, properties);
+    });
+    connection->setDeleted(true);
+}
+
+void SMDocument::insertShape(const std::shared_ptr<ZNShapeModelObject>& item) {
+    registerRedelete(item);
+    item->setDeleted(false);
+    item->updateConnections();
+}
+
+void SMDocument::insertConnection(const std::shared_ptr<ZNShapeModelObject>& connection,
+                                  const base::Dictionary& properties) {
+    connection->applyPropertiesFromDictionary(properties);
+    registerRedelete(connection);
+    connection->setDeleted(false);
+    if (auto* routed = dynamic_cast<ZNItemConnection*>(connection.get())) routed->update();
+}
+
+void SMDocument::registerRedelete(const std::shared_ptr<ZNShapeModelObject>& item) {
+    registerItemUndo(item, [](SMDocument& document, const auto& shape) { document.deleteItems({shape}); });
+}
+
+}  // namespace skemo
