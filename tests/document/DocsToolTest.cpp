@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "tests/document/DocumentsFolder.h"
@@ -65,4 +66,27 @@ TEST_F(DocsToolTest, CommandsPrintTheirResultAndFailuresExitWithOne) {
     EXPECT_NE(dumped.out.find("\"canvasPositionString\": \"{0, 0}\""), std::string::npos);
     EXPECT_EQ(docs("dump Nope").status, 1);
     EXPECT_EQ(docs("delete Trip").out, "Trip\n");
+}
+
+TEST_F(DocsToolTest, RenderWritesTheDocumentsPicture) {
+    ASSERT_EQ(docs("create Plan").status, 0);
+    auto render = [&](const std::string& arguments) {
+        const std::string command = std::string(SKEMO_TOOL_PATH) + " render --documents '" + root() + "' " +
+                                    arguments + " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    auto head = [&](const std::string& file) {
+        std::ifstream in(path(file), std::ios::binary);
+        std::string bytes(4, '\0');
+        in.read(bytes.data(), 4);
+        return bytes;
+    };
+    EXPECT_EQ(render("--doc Plan --size 300x225 --out '" + path("p.png") + "'"), 0);
+    EXPECT_EQ(head("p.png"), "\x89PNG");
+    EXPECT_EQ(render("--doc Plan --size 300x225 --out '" + path("p.jpg") + "'"), 0);
+    EXPECT_EQ(head("p.jpg").substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(render("--doc Nope --out '" + path("n.png") + "'"), 1);
+    EXPECT_EQ(render("--doc Plan --size 0x10 --out '" + path("n.png") + "'"), 2);
+    EXPECT_EQ(render("--doc Plan --out '" + path("n.gif") + "'"), 2);
 }

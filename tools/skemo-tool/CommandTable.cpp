@@ -8,6 +8,7 @@ namespace skemo::tool {
 // Each command lives in a file of its own, <Name>Command.cpp; adding one is a declaration and a table entry.
 int runDocs(const Invocation&);
 int runRecognize(const Invocation&);
+int runRender(const Invocation&);
 int runRoute(const Invocation&);
 
 namespace {
@@ -18,6 +19,7 @@ constexpr std::array kCommands{
             "export ID [--audio] [--force] | import PATH | download PATH | templates | dump ID",
             runDocs},
     Command{"recognize", "recognize [--recognition on|off] [--mode N] [--jsonl] [FILE|-]", runRecognize},
+    Command{"render", "render --documents DIR --doc ID [--size WxH] --out FILE.png|FILE.jpg", runRender},
     Command{"route", "route [FILE|-]", runRoute},
 };
 
