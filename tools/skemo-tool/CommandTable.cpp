@@ -10,6 +10,7 @@ int runDocs(const Invocation&);
 int runRecognize(const Invocation&);
 int runRender(const Invocation&);
 int runRoute(const Invocation&);
+int runStroke(const Invocation&);
 
 namespace {
 
@@ -21,6 +22,9 @@ constexpr std::array kCommands{
     Command{"recognize", "recognize [--recognition on|off] [--mode N] [--jsonl] [FILE|-]", runRecognize},
     Command{"render", "render --documents DIR --doc ID [--size WxH] --out FILE.png|FILE.jpg", runRender},
     Command{"route", "route [FILE|-]", runRoute},
+    Command{"stroke",
+            "stroke --documents DIR --doc ID [--recognition on|off] [--scale S] [--position X,Y] [FILE|-]",
+            runStroke},
 };
 
 }  // namespace

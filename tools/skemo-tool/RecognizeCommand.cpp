@@ -18,6 +18,7 @@
 
 #include "recognition/core/ZNShapeRecognition.h"
 #include "tools/skemo-tool/Command.h"
+#include "tools/skemo-tool/StrokeInput.h"
 #include "tools/skemo-tool/JsonNumbers.h"
 
 namespace skemo::tool {
@@ -32,79 +33,6 @@ struct Options {
     bool jsonl = false;
     std::string file = "-";
 };
-
-struct Stroke {
-    std::vector<geom::Point> points;
-    std::vector<double> timestamps;
-};
-
-// A parsed stroke, or what was wrong with the input.
-struct Parsed {
-    std::optional<Stroke> stroke;
-    std::string error;
-};
-
-std::optional<float> coordinate(const nlohmann::json& value) {
-    if (!value.is_number()) return std::nullopt;
-    const double d = value.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) return std::nullopt;
-    return static_cast<float>(d);
-}
-
-// `multiline` input gets the line of a syntax error named; a JSON Lines entry is one line already.
-Parsed parseStroke(const std::string& text, bool multiline) {
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string where;
-        if (multiline && e.byte > 0) {
-            const auto end = text.begin() + static_cast<std::ptrdiff_t>(std::min(e.byte - 1, text.size()));
-            where = " at line " + std::to_string(1 + std::count(text.begin(), end, '\n'));
-        }
-        return {std::nullopt, "not valid JSON" + where};
-    }
-
-    const nlohmann::json* pointList = &doc;
-    const nlohmann::json* times = nullptr;
-    if (doc.is_object()) {
-        const auto points = doc.find("points");
-        if (points == doc.end()) return {std::nullopt, "the stroke object has no \"points\""};
-        pointList = &*points;
-        const auto found = doc.find("timestamps");
-        if (found != doc.end() && !found->is_null()) times = &*found;
-    }
-    if (!pointList->is_array()) return {std::nullopt, "expected an array of [x, y] points"};
-    if (pointList->empty()) return {std::nullopt, "the stroke has no points"};
-
-    Stroke stroke;
-    stroke.points.reserve(pointList->size());
-    for (size_t i = 0; i < pointList->size(); ++i) {
-        const nlohmann::json& p = (*pointList)[i];
-        std::optional<float> x;
-        std::optional<float> y;
-        if (p.is_array() && p.size() == 2) {
-            x = coordinate(p[0]);
-            y = coordinate(p[1]);
-        }
-        if (!x || !y) return {std::nullopt, "point " + std::to_string(i) + " is not a pair of finite numbers [x, y]"};
-        stroke.points.push_back({*x, *y});
-    }
-    if (times) {
-        if (!times->is_array() || times->size() != stroke.points.size()) {
-            return {std::nullopt, "\"timestamps\" must hold one number per point (" +
-                                      std::to_string(stroke.points.size()) + ")"};
-        }
-        for (size_t i = 0; i < times->size(); ++i) {
-            const nlohmann::json& t = (*times)[i];
-            if (!t.is_number() || !std::isfinite(t.get<double>())) {
-                return {std::nullopt, "timestamp " + std::to_string(i) + " is not a finite number"};
-            }
-            stroke.timestamps.push_back(t.get<double>());
-        }
-    }
-    return {std::move(stroke), {}};
-}
 
 std::string shapeJson(const ZNGeomShape& shape) {
     std::string out = "{\"type\": " + std::to_string(shape.type);

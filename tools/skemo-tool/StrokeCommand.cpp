@@ -1,0 +1,222 @@
+// skemo-tool stroke: draws one stroke into a document the way the editor does when a finger lifts. The stroke goes
+// through the recognition object, which makes an item of the recognised kind in the document; the document is
+// saved, and the new item's dictionary form is printed as one JSON object.
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+#include "model/ColorObject.h"
+#include "model/ColorStrings.h"
+#include "model/ItemValues.h"
+#include "model/MainObject.h"
+#include "model/ZNShapeModelObject.h"
+#include "model/document/SMDocument.h"
+#include "platform/persistence/FetchRequest.h"
+#include "recognition/ZNRecognitionObject.h"
+#include "tools/skemo-tool/Command.h"
+#include "tools/skemo-tool/StrokeInput.h"
+
+namespace skemo::tool {
+
+namespace {
+
+constexpr std::string_view kName = "stroke";
+
+struct Options {
+    std::optional<std::string> documents;
+    std::string ID;
+    std::optional<bool> shapeRecognition;
+    std::optional<float> scale;
+    std::optional<geom::Point> position;
+    std::string file = "-";
+};
+
+std::optional<float> number(std::string_view text) {
+    float value = 0.0f;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> parseOptions(std::span<const std::string> args, Options& options) {
+    bool haveFile = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool takesValue = arg == "--documents" || arg == "--doc" || arg == "--recognition" ||
+                                arg == "--scale" || arg == "--position";
+        if (takesValue && i + 1 >= args.size()) return arg + " needs a value";
+        if (arg == "--documents") {
+            options.documents = args[++i];
+        } else if (arg == "--doc") {
+            options.ID = args[++i];
+        } else if (arg == "--recognition") {
+            const std::string& value = args[++i];
+            if (value != "on" && value != "off") return "--recognition takes on or off, not \"" + value + "\"";
+            options.shapeRecognition = value == "on";
+        } else if (arg == "--scale") {
+            const auto scale = number(args[++i]);
+            if (!scale || *scale <= 0.0f) return "--scale takes a number above 0, not \"" + args[i] + "\"";
+            options.scale = scale;
+        } else if (arg == "--position") {
+            const std::string& value = args[++i];
+            const std::size_t comma = value.find(',');
+            const auto x = comma == std::string::npos ? std::nullopt : number(std::string_view(value).substr(0, comma));
+            const auto y = comma == std::string::npos ? std::nullopt : number(std::string_view(value).substr(comma + 1));
+            if (!x || !y) return "--position takes X,Y, not \"" + value + "\"";
+            options.position = geom::Point(*x, *y);
+        } else if (arg != "-" && arg.starts_with("-")) {
+            return "unknown option " + arg;
+        } else if (haveFile) {
+            return "only one input file can be given";
+        } else {
+            options.file = arg;
+            haveFile = true;
+        }
+    }
+    if (options.ID.empty()) return "--doc ID is needed";
+    return std::nullopt;
+}
+
+// Hands out IDs above every item's and puts the new item on top, as the editor does.
+class ToolDelegate : public recognitionObjectDelegate {
+public:
+    explicit ToolDelegate(const std::vector<std::shared_ptr<store::ManagedObject>>& objects) {
+        for (const auto& object : objects) {
+            const auto item = std::dynamic_pointer_cast<ZNShapeModelObject>(object);
+            if (!item || item->deleted()) continue;
+            _highestID = std::max(_highestID, item->ID());
+            _highestZ = std::max(_highestZ, item->zPosition());
+        }
+    }
+    std::optional<std::uint32_t> newItemID() override { return _highestID + 1; }
+    float highestZPosition() override { return _highestZ; }
+    void shapeProcessed(const std::shared_ptr<ZNShapeModelObject>& item) override { made = item; }
+
+    std::shared_ptr<ZNShapeModelObject> made;
+
+private:
+    std::uint32_t _highestID = 0;
+    float _highestZ = 0.0f;
+};
+
+nlohmann::json toJson(const base::Value& value) {
+    switch (value.type()) {
+        case base::Value::Type::Nil: return nullptr;
+        case base::Value::Type::Bool: return *value.asBool();
+        case base::Value::Type::Integer: return *value.asInteger();
+        case base::Value::Type::Real: return *value.asReal();
+        case base::Value::Type::String: return *value.asString();
+        case base::Value::Type::Array: {
+            nlohmann::json out = nlohmann::json::array();
+            for (const auto& element : *value.asArray()) out.push_back(toJson(element));
+            return out;
+        }
+        case base::Value::Type::Dictionary: {
+            nlohmann::json out = nlohmann::json::object();
+            for (const auto& [key, element] : *value.asDictionary()) out[key] = toJson(element);
+            return out;
+        }
+        case base::Value::Type::Object: {
+            if (const auto color = value.asObject<ColorObject>()) {
+                const auto text = stringFromColor(color->color());
+                return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
+            }
+            if (const auto points = value.asObject<PointsArrayObject>()) {
+                nlohmann::json out = nlohmann::json::array();
+                for (const geom::Point& p : points->points().points()) out.push_back({p.x, p.y});
+                return out;
+            }
+            return nlohmann::json{{"object", value.asObject()->className()}};
+        }
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+int runStroke(const Invocation& io) {
+    Options options;
+    if (const auto problem = parseOptions(io.args, options)) {
+        reportError(io, kName, *problem);
+        for (const Command& command : commands()) {
+            if (command.name == kName) io.err << "usage: skemo-tool " << command.usage << '\n';
+        }
+        return 2;
+    }
+    if (options.documents) ::setenv("SKEMO_DOCUMENTS", options.documents->c_str(), 1);
+
+    std::ifstream file;
+    std::istream* input = &io.in;
+    if (options.file != "-") {
+        file.open(options.file, std::ios::binary);
+        if (!file) {
+            reportError(io, kName, "cannot open " + options.file);
+            return 1;
+        }
+        input = &file;
+    }
+    const std::string text{std::istreambuf_iterator<char>(*input), std::istreambuf_iterator<char>()};
+    const Parsed parsed = parseStroke(text, true);
+    if (!parsed.stroke) {
+        reportError(io, kName, (options.file == "-" ? "<stdin>" : options.file) + ": " + parsed.error);
+        return 1;
+    }
+
+    if (!SMDocument::isValidID(options.ID) || !SMDocument::doesIDExists(options.ID)) {
+        reportError(io, kName, "no document named " + options.ID);
+        return 1;
+    }
+    auto document = SMDocument::documentWithID(options.ID);
+    if (!document) {
+        reportError(io, kName, "could not open " + options.ID);
+        return 1;
+    }
+
+    // The drawing defaults are the ones the document was saved with, as when the editor opens it; the options
+    // then set the switch and the canvas the stroke is drawn on.
+    MainObject& state = MainObject::sharedMainObject();
+    state.resetToDefaults();
+    document->loadUserInfo();
+    if (options.shapeRecognition) state.setShapeRecognition(*options.shapeRecognition);
+    if (options.scale) state.setCanvasScale(*options.scale);
+    if (options.position) state.setCanvasPosition(*options.position);
+
+    const auto existing = document->selectModelsWithTypeName(ZNShapeModelObject::entityName);
+    if (!existing) {
+        reportError(io, kName, "could not read the items of " + options.ID);
+        return 1;
+    }
+    SMDocument::setCurrentDocument(document);
+    ToolDelegate delegate(*existing);
+    ZNRecognitionObject recognizer;
+    recognizer.setDelegate(&delegate);
+    recognizer.processShapeForPoints(std::make_shared<ZNPointsArray>(parsed.stroke->points), parsed.stroke->timestamps);
+
+    int status = 0;
+    if (!delegate.made) {
+        reportError(io, kName, "the stroke made no item");
+        status = 1;
+    } else {
+        // Saving gives every item its ID as sequence number, as the editor's save does.
+        delegate.made->setSeqn(delegate.made->ID());
+        if (!document->commit()) {
+            reportError(io, kName, "could not save " + options.ID);
+            status = 1;
+        } else {
+            io.out << toJson(base::Value(delegate.made->dictionaryRepresentation())).dump() << '\n';
+        }
+    }
+    SMDocument::setCurrentDocument(nullptr);
+    return status;
+}
+
+}  // namespace skemo::tool
