@@ -2,6 +2,7 @@
 
 #include "model/ModelArchiving.h"
 #include "model/document/PerShapeToShape.h"
+#include "model/document/SMDocument.h"
 #include "platform/foundation/Log.h"
 #include "platform/geometry/GeometryStrings.h"
 #include "platform/persistence/ManagedObjectModel.h"
@@ -124,6 +125,17 @@ StoreModelVersions documentModelVersions() {
     versions.models = {firstGenerationModel(), shapeGenerationModel()};
     versions.mappings = {firstGenerationToShapeMapping()};
     return versions;
+}
+
+bool migrateDocumentStore(const std::string& path) {
+    const auto current = SMDocument::managedObjectModel();
+    if (!current) return false;
+    StoreModelVersions versions = documentModelVersions();
+    versions.models.push_back(current);
+    std::string error;
+    if (migrateStoreAtPath(path, versions, *current, &error)) return true;
+    base::log("Error: the store %s cannot be brought up to date: %s", path.c_str(), error.c_str());
+    return false;
 }
 
 base::Array segmentsFromStoredList(const base::Value& stored) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "model/document/StoreMigration.h"
 #include "platform/foundation/Value.h"
@@ -27,6 +28,10 @@ store::MappingModel firstGenerationToShapeMapping();
 // Every version a document store may have been written with, oldest first, with the mappings between neighbours,
 // ending with the current model once the step onto it is known.
 StoreModelVersions documentModelVersions();
+
+// Brings the store at the path up to the current document model through every known version; what documents
+// run before opening their store.
+bool migrateDocumentStore(const std::string& path);
 
 // The old stores kept segment lists as archived lists of dictionaries ("kind" "segment" or "curve", "start" and
 // "end" point texts, "angle", "width", and for curves "points" and "length"). These turn such a list into

@@ -8,6 +8,7 @@
 #include "model/ModelArchiving.h"
 #include "model/ZNBackground.h"
 #include "model/ZNStyle.h"
+#include "model/document/DocumentModelVersions.h"
 #include "model/document/SMDocumentProperties.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
@@ -33,7 +34,8 @@ std::shared_ptr<SMDocument>& registry() {
 }
 
 SMDocument::StoreMigrator& migrator() {
-    static SMDocument::StoreMigrator hook;
+    // Stores of older versions are brought up to date before they open, unless a test puts its own hook here.
+    static SMDocument::StoreMigrator hook = migrateDocumentStore;
     return hook;
 }
 
