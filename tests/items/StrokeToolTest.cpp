@@ -1,0 +1,81 @@
+// skemo-tool stroke from the outside: the stroke lands in the document as an item and stays there.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+};
+
+class StrokeToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _root = std::filesystem::temp_directory_path() / ("skemo-stroke-tool-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(_root);
+        std::filesystem::create_directories(_root);
+        std::ofstream circle(_root / "circle.json");
+        circle << '[';
+        for (int i = 0; i <= 40; ++i) {
+            const double a = 2 * std::numbers::pi * i / 40;
+            circle << (i ? "," : "") << '[' << 300 + 60 * std::cos(a) << ',' << 250 + 60 * std::sin(a) << ']';
+        }
+        circle << ']';
+    }
+    void TearDown() override { std::filesystem::remove_all(_root); }
+
+    Result tool(const std::string& arguments) {
+        const std::string command = std::string(SKEMO_TOOL_PATH) + " " + arguments + " 2>/dev/null";
+        Result result{-1, ""};
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr) return result;
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, pipe) != nullptr) result.out += buf;
+        const int status = ::pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+    std::string documents() const { return "--documents '" + _root.string() + "' "; }
+    std::string circle() const { return "'" + (_root / "circle.json").string() + "'"; }
+
+    std::filesystem::path _root;
+};
+
+}  // namespace
+
+TEST_F(StrokeToolTest, AStrokeBecomesAStoredItemOfTheDocument) {
+    ASSERT_EQ(tool("docs " + documents() + "create Plan").status, 0);
+    const Result drawn = tool("stroke " + documents() + "--doc Plan --scale 2 --position 100,50 " + circle());
+    ASSERT_EQ(drawn.status, 0);
+    EXPECT_NE(drawn.out.find("\"className\":\"ZNShapeEllipseModel\""), std::string::npos) << drawn.out;
+    EXPECT_NE(drawn.out.find("\"position\":[100.0,100.0]"), std::string::npos) << drawn.out;
+    EXPECT_NE(drawn.out.find("\"scale\":0.5"), std::string::npos) << drawn.out;
+
+    const Result again = tool("stroke " + documents() + "--doc Plan --recognition off " + circle());
+    EXPECT_NE(again.out.find("\"className\":\"ZNShapeCustomModel\""), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("\"ID\":2"), std::string::npos) << again.out;
+
+    const Result dump = tool("docs " + documents() + "dump Plan");
+    EXPECT_NE(dump.out.find("\"entity\": \"ZNShapeEllipseModel\""), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("\"entity\": \"ZNShapeCustomModel\""), std::string::npos) << dump.out;
+}
+
+TEST_F(StrokeToolTest, BadInputIsRefusedAndWritesNothing) {
+    ASSERT_EQ(tool("docs " + documents() + "create Plan").status, 0);
+    EXPECT_EQ(tool("stroke " + documents() + "--doc Missing " + circle()).status, 1);
+    EXPECT_EQ(tool("stroke " + documents() + "--doc Plan --scale 0 " + circle()).status, 2);
+    EXPECT_EQ(tool("stroke " + documents() + circle()).status, 2);  // no --doc
+    std::ofstream(_root / "bad.json") << "[[1, 2], [3]]";
+    EXPECT_EQ(tool("stroke " + documents() + "--doc Plan '" + (_root / "bad.json").string() + "'").status, 1);
+    const Result dump = tool("docs " + documents() + "dump Plan");
+    EXPECT_EQ(dump.out.find("ZNShape"), std::string::npos) << dump.out;
+}
