@@ -80,6 +80,9 @@ std::shared_ptr<ZNShapeConnectionModel> ZNShapeConnectionModel::createWithObj1(
         connection->applyCreationDefaults();
         connection->update();
         connection->_loading = false;
+        // The defaults and ends were set on the fields directly; the store must see them too, or a reopened
+        // document would take the connection for a plain item.
+        connection->persistAll();
     }
     if (const auto document = ItemDocument::current()) document->commit();
     return connection;
