@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "controls/progress/ZNProgressBar.h"
@@ -36,9 +37,16 @@ protected:
 struct Recorder : SMDocumentRendererDelegate {
     SMDocument* held = nullptr;
     std::vector<std::string> order;
+    std::vector<std::shared_ptr<store::ManagedObject>> objects;
     std::uint32_t nextID = 500;
-    void addShape(const std::shared_ptr<store::ManagedObject>& item) override { order.push_back(item->className()); }
-    void addConnection(const std::shared_ptr<store::ManagedObject>& c) override { order.push_back(c->className()); }
+    void addShape(const std::shared_ptr<store::ManagedObject>& item) override {
+        order.push_back(item->className());
+        objects.push_back(item);
+    }
+    void addConnection(const std::shared_ptr<store::ManagedObject>& c) override {
+        order.push_back(c->className());
+        objects.push_back(c);
+    }
     std::size_t shapeCount() const override { return order.size(); }
     std::uint32_t newItemID() override { return nextID++; }
     SMDocument* document() const override { return held; }
@@ -88,5 +96,52 @@ TEST_F(SMDocumentRenderTest, ItemsComeBeforeConnectionsWithProgressAndTheSavedDe
     EXPECT_NEAR(ticks[1], 0.75, 1e-6);
     EXPECT_NEAR(ticks[2], 1.0, 1e-6);
     EXPECT_FLOAT_EQ(MainObject::sharedMainObject().lineWidth(), 7);  // restored because there were items
+    // Each object's ID is its stored sequence number, or a fresh one from the editor where that is 0.
+    for (const auto& object : recorder.objects) {
+        const auto seqn = object->valueForKey("seqn").integerValue();
+        const auto ID = object->valueForKey("ID").integerValue();
+        if (seqn != 0) {
+            EXPECT_EQ(ID, seqn);
+        } else {
+            EXPECT_GE(ID, 500);
+        }
+    }
     EXPECT_FALSE(document->undoManager()->canUndo());
+}
+
+TEST_F(SMDocumentRenderTest, DeletingAnItemWithTwoConnectionsIsUndoneInOneStep) {
+    auto document = SMDocument::documentWithID("Joined");
+    ASSERT_TRUE(document);
+    SMDocument::setCurrentDocument(document);
+    auto inEvent = [](const std::function<void()>& work) {
+        base::RunLoop::main().post(work);
+        base::RunLoop::main().runUntilIdle();
+    };
+    ZNShapeModelObjectPtr hub, left, right;
+    std::shared_ptr<ZNShapeConnectionModel> toLeft, toRight;
+    inEvent([&] {
+        hub = square({200, 200});
+        left = square({50, 200});
+        right = square({350, 200});
+        hub->setID(1);
+        left->setID(2);
+        right->setID(3);
+        toLeft = ZNShapeConnectionModel::createWithObj1(hub, left);
+        toRight = ZNShapeConnectionModel::createWithObj1(hub, right);
+        for (const auto& [connection, other] : {std::pair{toLeft, left}, std::pair{toRight, right}}) {
+            hub->addConnection(connection, nullptr);
+            other->addConnection(connection, nullptr);
+        }
+    });
+    inEvent([&] { document->deleteItems({hub}); });
+    EXPECT_TRUE(hub->deleted());
+    EXPECT_TRUE(toLeft->deleted());
+    EXPECT_TRUE(toRight->deleted());
+    EXPECT_FALSE(left->deleted());
+    EXPECT_EQ(document->undoManager()->undoActionName(), "deleteItems");
+
+    inEvent([&] { document->undoManager()->undo(); });
+    EXPECT_FALSE(hub->deleted());
+    EXPECT_FALSE(toLeft->deleted());
+    EXPECT_FALSE(toRight->deleted());
 }
