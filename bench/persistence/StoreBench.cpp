@@ -144,6 +144,30 @@ void BM_OpenAndFetchByTemplate(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAndFetchByTemplate)->Unit(benchmark::kMillisecond);
 
+// Opening as above, then reading every archived value, as the items do when they wake up.
+void BM_OpenFetchAndDecodeArchives(benchmark::State& state) {
+    base::KeyedUnarchiver::registerClass("Look", {}, Look::decode);
+    auto model = itemModel();
+    Folder folder;
+    const std::string path = folder.path + "/data.smd";
+    {
+        auto context = openContext(model, path);
+        fill(*context);
+        context->save();
+    }
+    auto request = model->fetchRequestFromTemplate("NotWithShapeType", {{"shapeType", 11}});
+    for (auto _ : state) {
+        auto context = openContext(model, path);
+        auto result = context->executeFetchRequest(*request);
+        for (const auto& object : *result) {
+            if (!object->valueForKey("style").isObject() || !object->valueForKey("textColor").isObject())
+                state.SkipWithError("an archive did not decode");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_OpenFetchAndDecodeArchives)->Unit(benchmark::kMillisecond);
+
 // The same fetch once the objects are loaded.
 void BM_FetchByTemplateLoaded(benchmark::State& state) {
     base::KeyedUnarchiver::registerClass("Look", {}, Look::decode);

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "platform/foundation/Archivable.h"
+#include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/persistence/EntityDescription.h"
@@ -108,7 +110,46 @@ void ManagedObject::attach(std::shared_ptr<const ManagedObjectModel> model, cons
     _context = context;
     _store = store;
     _values.assign(entity.attributes().size(), base::Value());
+    const auto& attributes = entity.attributes();
+    const bool archives = std::any_of(attributes.begin(), attributes.end(),
+                                      [](const auto& a) { return a.type == AttributeType::Archived; });
+    _archives.assign(archives ? attributes.size() : 0, Archive());
     _relations.assign(entity.relationships().size(), Relation());
+}
+
+void ManagedObject::setLoadedValues(std::vector<base::Value> values) {
+    _values = std::move(values);
+    for (std::size_t i = 0; i < _archives.size(); ++i) {
+        if (_entity->attributes()[i].type != AttributeType::Archived || !_values[i].isData()) continue;
+        _archives[i] = {std::make_shared<const base::Data>(std::move(*_values[i].asData())), false};
+        _values[i] = base::Value();
+    }
+}
+
+const base::Value& ManagedObject::attributeValue(std::size_t index) const {
+    if (index < _archives.size() && !_archives[index].decoded) {
+        const auto& allowed = _entity->attributes()[index].allowedClasses;
+        const std::vector<std::string_view> names(allowed.begin(), allowed.end());
+        _values[index] = base::KeyedUnarchiver::unarchivedValue(*_archives[index].bytes, base::AllowedClasses(names))
+                             .value_or(base::Value());
+        _archives[index].decoded = true;
+    }
+    return _values[index];
+}
+
+std::shared_ptr<const base::Data> ManagedObject::archiveOf(std::size_t index) const {
+    if (index >= _archives.size()) return nullptr;
+    if (!_archives[index].bytes) {
+        auto archive = base::KeyedArchiver::archivedDataWithRootObject(_values[index]);
+        if (!archive) return nullptr;
+        _archives[index].bytes = std::make_shared<const base::Data>(std::move(*archive));
+    }
+    return _archives[index].bytes;
+}
+
+void ManagedObject::storeValue(std::size_t index, base::Value value) {
+    _values[index] = std::move(value);
+    if (index < _archives.size()) _archives[index] = Archive();
 }
 
 void ManagedObject::markUpdated() {
@@ -124,7 +165,7 @@ void ManagedObject::setValueForKey(const base::Value& value, std::string_view ke
         auto accepted = acceptedValue(*index, value);
         if (!accepted) return;
         willChangeValueForKey(key);
-        _values[*index] = std::move(*accepted);
+        storeValue(*index, std::move(*accepted));
         markUpdated();
         didChangeValueForKey(key);
     } else if (auto relation = _entity->relationshipIndex(key)) {
@@ -134,7 +175,7 @@ void ManagedObject::setValueForKey(const base::Value& value, std::string_view ke
 
 base::Value ManagedObject::primitiveValueForKey(std::string_view key) const {
     if (!_entity) return {};
-    if (auto index = _entity->attributeIndex(key)) return _values[*index];
+    if (auto index = _entity->attributeIndex(key)) return attributeValue(*index);
     if (auto relation = _entity->relationshipIndex(key)) return relationshipValue(*relation);
     return {};
 }
@@ -160,7 +201,7 @@ std::optional<base::Value> ManagedObject::acceptedValue(std::size_t index, const
 void ManagedObject::setAttribute(std::size_t index, const base::Value& value) {
     auto accepted = acceptedValue(index, value);
     if (!accepted) return;
-    _values[index] = std::move(*accepted);
+    storeValue(index, std::move(*accepted));
     markUpdated();
 }
 

@@ -77,8 +77,21 @@ private:
         std::vector<std::weak_ptr<ManagedObject>> many;
     };
 
+    // An archived attribute keeps the archive that matches its value, so that a value read from the store is
+    // decoded only when somebody asks for it and is written back without archiving it again.
+    struct Archive {
+        std::shared_ptr<const base::Data> bytes;
+        bool decoded = true;
+    };
+
     void attach(std::shared_ptr<const ManagedObjectModel> model, const EntityDescription& entity,
                 ManagedObjectContext* context, PersistentStore* store);
+    // Takes loaded values; archived attributes arrive as their archives.
+    void setLoadedValues(std::vector<base::Value> values);
+    const base::Value& attributeValue(std::size_t index) const;
+    // The archive of an archived attribute's value, made now when there is none; null when it cannot be made.
+    std::shared_ptr<const base::Data> archiveOf(std::size_t index) const;
+    void storeValue(std::size_t index, base::Value value);
     void markUpdated();
     std::optional<base::Value> acceptedValue(std::size_t index, const base::Value& value) const;
     void setAttribute(std::size_t index, const base::Value& value);
@@ -92,7 +105,8 @@ private:
     ManagedObjectContext* _context = nullptr;
     PersistentStore* _store = nullptr;
     std::int64_t _pk = 0;  // the row; 0 until the first save
-    std::vector<base::Value> _values;
+    mutable std::vector<base::Value> _values;
+    mutable std::vector<Archive> _archives;  // by attribute index; empty when the entity has no archived attribute
     std::vector<Relation> _relations;
     bool _inserted = false;
     bool _updated = false;

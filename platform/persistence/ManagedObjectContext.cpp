@@ -91,7 +91,7 @@ bool ManagedObjectContext::load(const std::shared_ptr<PersistentStore>& store, c
             auto object = row.entity->makeObject();
             object->attach(model, *row.entity, this, store.get());
             object->_pk = row.row;
-            object->_values = std::move(row.values);
+            object->setLoadedValues(std::move(row.values));
             t->byRow.emplace(row.row, object.get());
             loaded.emplace_back(object.get(), &row);
             t->objects.push_back(std::move(object));

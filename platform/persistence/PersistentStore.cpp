@@ -7,8 +7,6 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/foundation/KeyedArchiver.h"
-#include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/Log.h"
 #include "platform/persistence/EntityDescription.h"
 #include "platform/persistence/Failure.h"
@@ -57,9 +55,8 @@ std::optional<base::Value> readInteger(const SqliteStatement& s, int column, std
 }
 
 // A stored value as the attribute holds it in memory; a value of another kind (a file from elsewhere may hold
-// anything in any column) reads as none, and so does an archive that holds anything but the allowed classes.
-base::Value readValue(const SqliteStatement& s, int column, AttributeType type,
-                      const std::vector<std::string_view>& allowedClasses) {
+// anything in any column) reads as none.
+base::Value readValue(const SqliteStatement& s, int column, AttributeType type) {
     using CT = SqliteStatement::ColumnType;
     const CT stored = s.columnType(column);
     switch (type) {
@@ -86,11 +83,8 @@ base::Value readValue(const SqliteStatement& s, int column, AttributeType type,
             if (stored == CT::Blob) return base::Value(s.columnBlob(column));
             return {};
         case AttributeType::Archived:
-            if (stored == CT::Blob) {
-                const base::Data archive = s.columnBlob(column);
-                return base::KeyedUnarchiver::unarchivedValue(archive, base::AllowedClasses(allowedClasses))
-                    .value_or(base::Value());
-            }
+            // Kept as the archive; the object decodes it, with the attribute's allowed classes, when it is read.
+            if (stored == CT::Blob) return base::Value(s.columnBlob(column));
             return {};
     }
     return {};
@@ -108,10 +102,8 @@ bool bindValue(SqliteStatement& s, int index, AttributeType type, const base::Va
         case AttributeType::Binary:
             if (const base::Data* data = value.asData()) return s.bindBlob(index, *data);
             return s.bindNull(index);
-        case AttributeType::Archived: {
-            auto archive = base::KeyedArchiver::archivedDataWithRootObject(value);
-            return archive && s.bindBlob(index, *archive);
-        }
+        case AttributeType::Archived:
+            return false;  // bound from the object's archive
     }
     return s.bindNull(index);
 }
@@ -156,10 +148,8 @@ void PersistentStore::buildLayout() {
         }
         for (const EntityDescription* e : tree) {
             auto& columns = table.entityColumns[e];
-            for (const auto& attribute : e->attributes()) {
+            for (const auto& attribute : e->attributes())
                 columns.attributes.push_back(static_cast<int>(table.columnIndexes.at(attribute.name)));
-                columns.allowedClasses.emplace_back(attribute.allowedClasses.begin(), attribute.allowedClasses.end());
-            }
             for (const auto& relationship : e->relationships())
                 columns.relationships.push_back(
                     relationship.toMany ? -1 : static_cast<int>(table.columnIndexes.at(relationship.name)));
@@ -399,11 +389,11 @@ bool PersistentStore::loadRows(const EntityDescription& root, std::vector<Row>& 
         Row row;
         row.row = select.columnInteger(0);
         row.entity = entity;
-        const auto& [attributeColumns, relationshipColumns, allowedClasses] = columns->second;
+        const auto& [attributeColumns, relationshipColumns] = columns->second;
         row.values.reserve(attributeColumns.size());
         for (std::size_t i = 0; i < attributeColumns.size(); ++i)
             row.values.push_back(
-                readValue(select, attributeColumns[i] + 2, entity->attributes()[i].type, allowedClasses[i]));
+                readValue(select, attributeColumns[i] + 2, entity->attributes()[i].type));
         row.toOne.assign(relationshipColumns.size(), 0);
         for (std::size_t i = 0; i < relationshipColumns.size(); ++i) {
             const int column = relationshipColumns[i] + 2;
@@ -447,11 +437,24 @@ bool PersistentStore::bindRow(SqliteStatement& statement, const Table& table, co
                               const std::unordered_map<const ManagedObject*, std::int64_t>& pending,
                               std::string* error) {
     const EntityDescription& entity = *object._entity;
-    const auto& [attributeColumns, relationshipColumns, allowedClasses] = table.entityColumns.at(&entity);
+    const auto& [attributeColumns, relationshipColumns] = table.entityColumns.at(&entity);
     statement.reset();
     if (!statement.bindText(1, entity.name())) return fail(error, _db->lastError());
     for (std::size_t i = 0; i < attributeColumns.size(); ++i) {
-        if (!bindValue(statement, attributeColumns[i] + 2, entity.attributes()[i].type, object._values[i]))
+        const int parameter = attributeColumns[i] + 2;
+        bool bound;
+        if (entity.attributes()[i].type == AttributeType::Archived) {
+            const auto& archive = object._archives[i];
+            if (!archive.decoded || !object._values[i].isNil()) {
+                auto bytes = object.archiveOf(i);
+                bound = bytes && statement.bindBlob(parameter, *bytes);
+            } else {
+                bound = statement.bindNull(parameter);
+            }
+        } else {
+            bound = bindValue(statement, parameter, entity.attributes()[i].type, object._values[i]);
+        }
+        if (!bound)
             return fail(error, "the value of " + entity.attributes()[i].name + " of a " + entity.name() +
                                    " cannot be stored");
     }

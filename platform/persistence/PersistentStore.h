@@ -79,12 +79,10 @@ private:
         const EntityDescription* root = nullptr;
         std::vector<Column> columns;  // without the row number and entity name
         std::map<std::string, std::size_t, std::less<>> columnIndexes;
-        // Per entity of the tree: the column of each attribute and of each relationship (-1 for to-many ones), and
-        // the classes each archived attribute may hold.
+        // Per entity of the tree: the column of each attribute and of each relationship (-1 for to-many ones).
         struct EntityColumns {
             std::vector<int> attributes;
             std::vector<int> relationships;
-            std::vector<std::vector<std::string_view>> allowedClasses;
         };
         std::unordered_map<const EntityDescription*, EntityColumns> entityColumns;
         std::unique_ptr<SqliteStatement> insert, update, remove;

@@ -240,6 +240,34 @@ TEST_F(StoreTest, AttributeAccessFollowsTheEntity) {
     }
 }
 
+TEST_F(StoreTest, ArchivedValuesOutlastSavesThatDoNotTouchThem) {
+    {
+        auto context = open();
+        auto o = context->insertNewObjectForEntityForName("Shape");
+        o->setValueForKey(std::make_shared<storetest::Swatch>("green"), "style");
+        ASSERT_TRUE(context->save());
+    }
+    for (int round = 0; round < 2; ++round) {
+        // The first round never reads the style, the second reads it before saving.
+        auto context = open();
+        auto o = fetch(*context, "Shape").at(0);
+        if (round == 1) {
+            EXPECT_TRUE(o->valueForKey("style").isObject());
+        }
+        o->setValueForKey(round, "ID");
+        ASSERT_TRUE(context->save());
+    }
+    auto o = fetch(*open(), "Shape").at(0);
+    auto style = o->valueForKey("style").asObject<storetest::Swatch>();
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->name, "green");
+    // Clearing it is saved too.
+    auto context = open();
+    fetch(*context, "Shape").at(0)->setValueForKey(Value(), "style");
+    ASSERT_TRUE(context->save());
+    EXPECT_TRUE(fetch(*open(), "Shape").at(0)->valueForKey("style").isNil());
+}
+
 TEST_F(StoreTest, ArchivedValuesComeBackOnlyAsAllowedClasses) {
     {
         auto context = open();
