@@ -106,6 +106,20 @@ void fill(store::ManagedObjectContext& context) {
     }
 }
 
+// A store of a large document saved once, and the template request that loading it runs.
+struct SavedStore {
+    SavedStore() {
+        base::KeyedUnarchiver::registerClass("Look", {}, Look::decode);
+        auto context = openContext(model, path);
+        fill(*context);
+        context->save();
+    }
+    std::shared_ptr<const store::ManagedObjectModel> model = itemModel();
+    Folder folder;
+    std::string path = folder.path + "/data.smd";
+    std::optional<store::FetchRequest> request = model->fetchRequestFromTemplate("NotWithShapeType", {{"shapeType", 11}});
+};
+
 // Inserting the objects of a large document and saving them into a new store.
 void BM_InsertAndSaveArchivedObjects(benchmark::State& state) {
     auto model = itemModel();
@@ -124,16 +138,8 @@ BENCHMARK(BM_InsertAndSaveArchivedObjects)->Unit(benchmark::kMillisecond);
 // Opening a saved document: a new context loads the store and runs the template fetch, as loading into the
 // editor does.
 void BM_OpenAndFetchByTemplate(benchmark::State& state) {
-    base::KeyedUnarchiver::registerClass("Look", {}, Look::decode);
-    auto model = itemModel();
-    Folder folder;
-    const std::string path = folder.path + "/data.smd";
-    {
-        auto context = openContext(model, path);
-        fill(*context);
-        context->save();
-    }
-    auto request = model->fetchRequestFromTemplate("NotWithShapeType", {{"shapeType", 11}});
+    SavedStore saved;
+    auto& [model, folder, path, request] = saved;
     for (auto _ : state) {
         auto context = openContext(model, path);
         auto result = context->executeFetchRequest(*request);
@@ -146,16 +152,8 @@ BENCHMARK(BM_OpenAndFetchByTemplate)->Unit(benchmark::kMillisecond);
 
 // Opening as above, then reading every archived value, as the items do when they wake up.
 void BM_OpenFetchAndDecodeArchives(benchmark::State& state) {
-    base::KeyedUnarchiver::registerClass("Look", {}, Look::decode);
-    auto model = itemModel();
-    Folder folder;
-    const std::string path = folder.path + "/data.smd";
-    {
-        auto context = openContext(model, path);
-        fill(*context);
-        context->save();
-    }
-    auto request = model->fetchRequestFromTemplate("NotWithShapeType", {{"shapeType", 11}});
+    SavedStore saved;
+    auto& [model, folder, path, request] = saved;
     for (auto _ : state) {
         auto context = openContext(model, path);
         auto result = context->executeFetchRequest(*request);
