@@ -6,6 +6,7 @@
 namespace skemo {
 
 // A curved segment that keeps the stroke points it was drawn through and the polyline length stored with it.
+// Keyed form: the six keys of a segment, then "_points" (an archived point list) and "_length".
 class ZNCurve : public ZNSegment {
 public:
     ZNCurve() = default;
@@ -18,6 +19,9 @@ public:
 
     // Moves the ends and every stroke point; angle, width and length stay as stored.
     void setTransform(const geom::AffineTransform& transform) override;
+
+    void encodeWithCoder(base::KeyedArchiver& coder) const override;
+    static std::shared_ptr<ZNCurve> createWithCoder(base::KeyedUnarchiver& coder);
 
 private:
     ZNPointsArray _points;

@@ -15,4 +15,10 @@ void ZNLine::setTransform(const geom::AffineTransform& transform) {
     _width = std::round(std::sqrt(dx * dx + dy * dy));
 }
 
+std::shared_ptr<ZNLine> ZNLine::createWithCoder(base::KeyedUnarchiver& coder) {
+    auto line = std::make_shared<ZNLine>();
+    line->decodeSegmentFields(coder);
+    return line;
+}
+
 }  // namespace skemo

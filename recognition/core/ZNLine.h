@@ -13,6 +13,9 @@ public:
 
     // Moves the ends, then derives the angle, in [0, 2π), and the rounded length from them again.
     void setTransform(const geom::AffineTransform& transform) override;
+
+    // The same six keys as a plain segment.
+    static std::shared_ptr<ZNLine> createWithCoder(base::KeyedUnarchiver& coder);
 };
 
 }  // namespace skemo

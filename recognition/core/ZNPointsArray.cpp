@@ -1,5 +1,10 @@
 #include "recognition/core/ZNPointsArray.h"
 
+#include <string>
+
+#include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/KeyedUnarchiver.h"
+
 namespace skemo {
 
 ZNPointsArray::ZNPointsArray(std::span<const geom::Point> arrayOfPoints)
@@ -57,6 +62,36 @@ geom::Rect ZNPointsArray::frame() {
         _changed = false;
     }
     return _frame;
+}
+
+namespace {
+
+std::string pointKey(std::int64_t i) { return "pnt" + std::to_string(i); }
+
+}  // namespace
+
+void ZNPointsArray::encodeWithCoder(base::KeyedArchiver& coder) const {
+    coder.encodeInteger(length(), "length");
+    for (size_t i = 0; i < _points.size(); ++i) coder.encodePoint(_points[i], pointKey(std::int64_t(i)));
+}
+
+std::shared_ptr<ZNPointsArray> ZNPointsArray::createWithCoder(base::KeyedUnarchiver& coder) {
+    const std::int64_t n = coder.decodeInteger("length");
+    if (n < 0 || n > INT32_MAX) {
+        coder.fail("a point list has the length " + std::to_string(n));
+        return nullptr;
+    }
+    auto list = std::make_shared<ZNPointsArray>();
+    for (std::int64_t i = 0; i < n && !coder.failed(); ++i) {
+        const std::string key = pointKey(i);
+        // Checked before reserving anything, so a made-up length cannot make the list allocate for it.
+        if (!coder.containsValueForKey(key)) {
+            coder.fail("a point list of " + std::to_string(n) + " points has no \"" + key + "\"");
+            return nullptr;
+        }
+        list->_points.push_back(coder.decodePoint(key));
+    }
+    return coder.failed() ? nullptr : list;
 }
 
 }  // namespace skemo

@@ -1,11 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "platform/foundation/Archivable.h"
+#include "platform/foundation/Object.h"
 #include "platform/geometry/Point.h"
 #include "platform/geometry/Rect.h"
+
+namespace base {
+class KeyedUnarchiver;
+}
 
 namespace skemo {
 
@@ -13,7 +21,10 @@ namespace skemo {
 // asks for it after a change. Appending a point or emptying the list marks the frame stale; replacing a point in
 // place does not, so callers that move points run determineFrame() themselves when they need the new frame.
 // Copies are independent and start with a stale frame.
-class ZNPointsArray {
+//
+// The list is a value, and also an archivable object so that archives can hold it: its keyed form is "length"
+// (the number of points n) and the points under "pnt0" … "pnt<n−1>".
+class ZNPointsArray : public base::Object, public base::Archivable {
 public:
     ZNPointsArray() = default;
     explicit ZNPointsArray(std::span<const geom::Point> arrayOfPoints);
@@ -37,6 +48,12 @@ public:
     geom::Rect frame();
 
     const std::vector<geom::Point>& points() const { return _points; }
+
+    std::string className() const override { return "ZNPointsArray"; }
+    void encodeWithCoder(base::KeyedArchiver& coder) const override;
+    // Reads the keyed form; the frame is computed at the first request. A negative length, or a point that the
+    // length promises but the archive lacks, makes the archive unreadable and gives null.
+    static std::shared_ptr<ZNPointsArray> createWithCoder(base::KeyedUnarchiver& coder);
 
 private:
     std::vector<geom::Point> _points;

@@ -1,5 +1,8 @@
 #include "recognition/core/ZNSegment.h"
 
+#include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/KeyedUnarchiver.h"
+
 namespace skemo {
 
 ZNSegment::ZNSegment(geom::Point start, geom::Point end, float angle, float width)
@@ -8,6 +11,28 @@ ZNSegment::ZNSegment(geom::Point start, geom::Point end, float angle, float widt
 void ZNSegment::setTransform(const geom::AffineTransform& transform) {
     _start = transform.apply(_start);
     _end = transform.apply(_end);
+}
+
+void ZNSegment::encodeWithCoder(base::KeyedArchiver& coder) const {
+    coder.encodeReal(_start.x, "_start.x");
+    coder.encodeReal(_start.y, "_start.y");
+    coder.encodeReal(_end.x, "_end.x");
+    coder.encodeReal(_end.y, "_end.y");
+    coder.encodeReal(_angle, "_angle");
+    coder.encodeReal(_width, "_width");
+}
+
+void ZNSegment::decodeSegmentFields(base::KeyedUnarchiver& coder) {
+    _start = {coder.decodeFloat("_start.x"), coder.decodeFloat("_start.y")};
+    _end = {coder.decodeFloat("_end.x"), coder.decodeFloat("_end.y")};
+    _angle = coder.decodeFloat("_angle");
+    _width = coder.decodeFloat("_width");
+}
+
+std::shared_ptr<ZNSegment> ZNSegment::createWithCoder(base::KeyedUnarchiver& coder) {
+    auto segment = std::make_shared<ZNSegment>();
+    segment->decodeSegmentFields(coder);
+    return segment;
 }
 
 ZNSegmentPtr lastZNSegment(const base::Array& array) {

@@ -3,10 +3,15 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/Archivable.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 #include "platform/geometry/AffineTransform.h"
 #include "platform/geometry/Point.h"
+
+namespace base {
+class KeyedUnarchiver;
+}
 
 namespace skemo {
 
@@ -14,7 +19,9 @@ namespace skemo {
 // its direction and its length rounded to a whole number. Segments only pass through store migration, where
 // they are decoded, moved and encoded again, and finally read for their end points. They are objects because the
 // stored lists mix segments, lines and curves and the migration tells them apart by class.
-class ZNSegment : public base::Object {
+//
+// Keyed form: "_start.x", "_start.y", "_end.x", "_end.y", "_angle" and "_width", all floats.
+class ZNSegment : public base::Object, public base::Archivable {
 public:
     ZNSegment() = default;
     ZNSegment(geom::Point start, geom::Point end, float angle, float width);
@@ -29,7 +36,13 @@ public:
     // Maps both ends through the transform; a plain segment keeps its angle and width as stored.
     virtual void setTransform(const geom::AffineTransform& transform);
 
+    void encodeWithCoder(base::KeyedArchiver& coder) const override;
+    static std::shared_ptr<ZNSegment> createWithCoder(base::KeyedUnarchiver& coder);
+
 protected:
+    // Sets exactly the fields that the six keys name.
+    void decodeSegmentFields(base::KeyedUnarchiver& coder);
+
     geom::Point _start;
     geom::Point _end;
     float _angle = 0.0f;
