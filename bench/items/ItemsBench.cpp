@@ -3,7 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "model/MainObject.h"
 #include "model/ZNShapeModelObject.h"
 #include "model/ZNShapePolygonModel.h"
+#include "model/document/SMDocument.h"
 #include "model/ItemValues.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/RunLoop.h"
@@ -88,6 +93,31 @@ void BM_StrokeIntoItem(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StrokeIntoItem)->Unit(benchmark::kMicrosecond);
+
+// The same stroke into a real document, committed to its store each time, as the editor's intake does.
+void BM_StrokeIntoStoredItem(benchmark::State& state) {
+    const auto folder = std::filesystem::temp_directory_path() / ("skemo-bench-stroke-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    ::setenv("SKEMO_DOCUMENTS", folder.c_str(), 1);
+    MainObject::sharedMainObject().resetToDefaults();
+    {
+        auto document = SMDocument::documentWithID("Bench");
+        SMDocument::setCurrentDocument(document);
+        document->disableAutoCommit();
+        Delegate delegate;
+        ZNRecognitionObject recognizer;
+        recognizer.setDelegate(&delegate);
+        const auto stroke = wobblyLoop();
+        for (auto _ : state) {
+            recognizer.processShapeForPoints(stroke);
+            document->commit();
+        }
+        SMDocument::setCurrentDocument(nullptr);
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_StrokeIntoStoredItem)->Unit(benchmark::kMicrosecond);
 
 void BM_TwoLineLabelFrame(benchmark::State& state) {
     Scene scene;
