@@ -18,55 +18,13 @@
 #include "platform/persistence/ManagedObject.h"
 #include "platform/persistence/ManagedObjectModel.h"
 #include "tools/skemo-tool/Command.h"
+#include "tools/skemo-tool/ValueJson.h"
 
 namespace skemo::tool {
 
 namespace {
 
 constexpr std::string_view kName = "docs";
-
-std::string isoDate(const base::Value& date) {
-    auto d = date.asDate();
-    if (!d) return "";
-    const auto seconds = static_cast<std::time_t>(std::floor(d->unixTime()));
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return buf;
-}
-
-nlohmann::json toJson(const base::Value& value) {
-    switch (value.type()) {
-        case base::Value::Type::Nil: return nullptr;
-        case base::Value::Type::Bool: return *value.asBool();
-        case base::Value::Type::Integer: return *value.asInteger();
-        case base::Value::Type::Real: return *value.asReal();
-        case base::Value::Type::String: return *value.asString();
-        case base::Value::Type::Date: return isoDate(value);
-        case base::Value::Type::Data: {
-            static const char* digits = "0123456789abcdef";
-            std::string hex;
-            for (std::uint8_t byte : *value.asData()) {
-                hex += digits[byte >> 4];
-                hex += digits[byte & 15];
-            }
-            return nlohmann::json{{"data", hex}};
-        }
-        case base::Value::Type::Array: {
-            nlohmann::json out = nlohmann::json::array();
-            for (const auto& element : *value.asArray()) out.push_back(toJson(element));
-            return out;
-        }
-        case base::Value::Type::Dictionary: {
-            nlohmann::json out = nlohmann::json::object();
-            for (const auto& [key, element] : *value.asDictionary()) out[key] = toJson(element);
-            return out;
-        }
-        case base::Value::Type::Object: return nlohmann::json{{"object", value.asObject()->className()}};
-    }
-    return nullptr;
-}
 
 // Every stored object of the document with its entity and attributes, in an order that depends only on the
 // contents: by entity, then by ID where the entity has one, then by the rest of the text.

@@ -24,6 +24,7 @@
 #include "recognition/ZNRecognitionObject.h"
 #include "tools/skemo-tool/Command.h"
 #include "tools/skemo-tool/StrokeInput.h"
+#include "tools/skemo-tool/ValueJson.h"
 
 namespace skemo::tool {
 
@@ -107,39 +108,6 @@ private:
     std::uint32_t _highestID = 0;
     float _highestZ = 0.0f;
 };
-
-nlohmann::json toJson(const base::Value& value) {
-    switch (value.type()) {
-        case base::Value::Type::Nil: return nullptr;
-        case base::Value::Type::Bool: return *value.asBool();
-        case base::Value::Type::Integer: return *value.asInteger();
-        case base::Value::Type::Real: return *value.asReal();
-        case base::Value::Type::String: return *value.asString();
-        case base::Value::Type::Array: {
-            nlohmann::json out = nlohmann::json::array();
-            for (const auto& element : *value.asArray()) out.push_back(toJson(element));
-            return out;
-        }
-        case base::Value::Type::Dictionary: {
-            nlohmann::json out = nlohmann::json::object();
-            for (const auto& [key, element] : *value.asDictionary()) out[key] = toJson(element);
-            return out;
-        }
-        case base::Value::Type::Object: {
-            if (const auto color = value.asObject<ColorObject>()) {
-                const auto text = stringFromColor(color->color());
-                return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
-            }
-            if (const auto points = value.asObject<PointsArrayObject>()) {
-                nlohmann::json out = nlohmann::json::array();
-                for (const geom::Point& p : points->points().points()) out.push_back({p.x, p.y});
-                return out;
-            }
-            return nlohmann::json{{"object", value.asObject()->className()}};
-        }
-        default: return nullptr;
-    }
-}
 
 }  // namespace
 
