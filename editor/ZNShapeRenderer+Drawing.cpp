@@ -142,13 +142,10 @@ void ZNShapeRenderer::renderItem(const ZNShapeModelObject& item, gfx::Context& c
     if (!item.shouldRender()) return;
     const float zoom = options.scale > 0.0f ? options.scale : _scale;
 
-    // The drawing rectangle: the item and its label, grown by the shadow's blur on every side and by its offset
-    // towards the side the shadow falls to, so that a shadow cast up or left is neither culled nor cut.
-    geom::Rect drawing = item.frame().unionWith(item.textFrame()).integral();
-    if (const ZNShadow* shadow = enabledFillShadow(item)) {
-        const float spread = drawnShadowBlur(shadow->blur(), zoom) / zoom;
-        drawing = extendForShadow(drawing.insetBy(-spread, -spread), item);
-    }
+    // The drawing rectangle: the item and its label, grown by the reach of the shadow's blur on every side and by
+    // its offset towards the side the shadow falls to, so that no part of a shadow is culled or cut.
+    const geom::Rect drawing =
+        extendForShadowAndBlur(item.frame().unionWith(item.textFrame()).integral(), item, zoom);
     const geom::Rect clip = roundedRect(context.clipBoundingBox());
     if (!clip.contains(drawing) && !clip.intersects(drawing)) return;
     ++_statistics.itemsDrawn;

@@ -215,7 +215,9 @@ void ZNShapeRenderer::observeValueForKey(const std::string& key, base::Observabl
         if (r.isNull()) return;
         t.widestLine = std::max(t.widestLine, item->lineWidth());
         const float grow = (t.widestLine + haloMargin) / 2.0f;
-        r = extendForShadow(r.insetBy(-grow, -grow), *item);
+        // Beyond the offset, the shadow's blur also paints around the item; a mark that left it out would leave
+        // a faint ghost of the old shadow behind after a move.
+        r = extendForShadowAndBlur(r.insetBy(-grow, -grow), *item, _scale);
         markChangedRect(r, true);
         return;
     }
@@ -226,7 +228,7 @@ void ZNShapeRenderer::observeValueForKey(const std::string& key, base::Observabl
     geom::Rect r = geom::Rect::null();
     if (changed != nullptr && !changed->empty()) {
         if (auto first = (*changed)[0].asObject<ZNShapeModelObject>()) {
-            r = extendForShadow(first->frame(), *first);
+            r = extendForShadowAndBlur(first->frame(), *first, _scale);
             t.widestLine = std::max(t.widestLine, first->lineWidth());
             const float grow = (t.widestLine + haloMargin) / 2.0f;
             r = r.insetBy(-grow, -grow).unionWith(first->textFrame());

@@ -47,4 +47,21 @@ inline float drawnShadowBlur(float blur, float zoom) {
     return zoomed > 15.0f ? 7.5f : zoomed / 2.0f;
 }
 
+// How far the blur of the item's fill shadow reaches past the shape that casts it, in canvas units at a zoom:
+// three standard deviations of the drawn blur (whose deviation is half of it) and the few device pixels that the
+// box blurs round up by. Nothing without a shadow.
+inline float shadowBlurReach(const ZNShapeModelObject& item, float zoom) {
+    const ZNShadow* shadow = enabledFillShadow(item);
+    if (shadow == nullptr || !(zoom > 0.0f)) return 0.0f;
+    return (1.5f * drawnShadowBlur(shadow->blur(), zoom) + 3.0f) / zoom;
+}
+
+// The rectangle grown by all that the item's fill shadow can paint: the reach of its blur on every side, and
+// its offset towards the side it falls to.
+inline geom::Rect extendForShadowAndBlur(geom::Rect rect, const ZNShapeModelObject& item, float zoom) {
+    const float reach = shadowBlurReach(item, zoom);
+    if (reach > 0.0f && !rect.isNull()) rect = rect.insetBy(-reach, -reach);
+    return extendForShadow(rect, item);
+}
+
 }  // namespace skemo

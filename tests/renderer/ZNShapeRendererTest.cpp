@@ -2,6 +2,8 @@
 
 #include "model/ItemValues.h"
 #include "model/MainObject.h"
+#include "model/ZNShadow.h"
+#include "model/ZNStyle.h"
 #include "tests/renderer/RendererFixture.h"
 
 using skemo::ZNShapeRenderer;
@@ -43,6 +45,38 @@ TEST_F(ZNShapeRendererTest, AMoveMarksTheOldAndNewAreaWithStrokeAndHaloMarginAtT
         EXPECT_EQ(marks[0], c.marked);
         list->removeAllObjects();
     }
+}
+
+TEST_F(ZNShapeRendererTest, AMoveMarksEverythingTheItemsBlurredShadowPainted) {
+    state().setCanvasScale(1);
+    state().setCanvasPosition({0, 0});
+    ZNShapeRenderer renderer(this);
+    renderer.setItems(list);
+    auto item = square({100, 100}, 40);
+    auto style = std::make_shared<skemo::ZNStyle>();
+    auto shadow = std::make_shared<skemo::ZNShadow>();
+    shadow->setOffset({6, 8});
+    shadow->setBlur(12);
+    style->setFillShadow(shadow);
+    item->setStyle(style);
+    list->addItem(item);
+
+    const auto bitmap = drawStage(renderer);
+    geom::Rect painted = geom::Rect::null();
+    for (int y = 0; y < bitmap->pixelHeight(); ++y) {
+        for (int x = 0; x < bitmap->pixelWidth(); ++x) {
+            if (bitmap->pixel(x, y).a > 0) painted = painted.unionWith({float(x), float(y), 1, 1});
+        }
+    }
+    ASSERT_FALSE(painted.isNull());
+    // The blur reaches well past the offset: a mark that missed it would leave a ghost of the old shadow.
+    EXPECT_GT(painted.maxX(), item->frame().maxX() + 6 + 4.5f);
+
+    marks.clear();
+    frameChange(renderer, *item, item->frame(), item->frame().offsetBy(60, 0));
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_TRUE(marks[0].contains(painted)) << "painted " << painted.minX() << "," << painted.minY() << " "
+                                            << painted.maxX() << "," << painted.maxY();
 }
 
 TEST_F(ZNShapeRendererTest, ATransactionGathersChangesIntoOneMarkAndDoesNotNest) {
