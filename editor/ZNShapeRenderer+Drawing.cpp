@@ -191,12 +191,21 @@ void ZNShapeRenderer::renderSelectionForItem(const ZNShapeModelObject& item, gfx
     context.restore();
 }
 
+// A transparency layer is as large as the clip it begins in; unbounded, each shadowed item would allocate, clear
+// and composite a layer the size of the whole picture. The drawing rectangle holds the shadow and its blur, and
+// the stroke reaches half its width past the frame.
+static void clipToPaintedArea(const ZNShapeModelObject& item, gfx::Context& context, const geom::Rect& drawingRect) {
+    const float pad = item.lineWidth() / 2.0f + 1.0f;
+    context.clipToRect(drawingRect.insetBy(-pad, -pad));
+}
+
 void ZNShapeRenderer::renderConnection(const ZNShapeModelObject& item, gfx::Context& context,
                                        const geom::Rect& drawingRect, float zoom) {
     if (!item.path()) return;
     const ZNShadow* shadow = enabledFillShadow(item);
     if (shadow != nullptr) {
         context.save();
+        clipToPaintedArea(item, context, drawingRect);
         const float opacity = std::min(item.strokeColor().alpha(), 0.8f);
         context.setShadow({zoom * shadow->offset().width, zoom * shadow->offset().height},
                           drawnShadowBlur(shadow->blur(), zoom), shadow->color().withAlpha(opacity));
@@ -241,6 +250,7 @@ void ZNShapeRenderer::renderShape(const ZNShapeModelObject& item, gfx::Context& 
     const bool gradient = enabledFillGradient(item) != nullptr;
     if (const ZNShadow* shadow = enabledFillShadow(item)) {
         context.save();
+        clipToPaintedArea(item, context, drawingRect);
         const geom::Size offset = _renderTransform.apply(
             geom::Size{zoom * shadow->offset().width, zoom * shadow->offset().height});
         const float blur = drawnShadowBlur(shadow->blur(), zoom);
