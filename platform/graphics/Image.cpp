@@ -10,6 +10,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/graphics/CairoHandles.h"
 #include "platform/graphics/JPEGCodec.h"
+#include "platform/graphics/PNGCodec.h"
 
 namespace gfx {
 
@@ -31,12 +32,6 @@ cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length
     if (reader->bytes.size() - reader->offset < length) return CAIRO_STATUS_READ_ERROR;
     std::memcpy(data, reader->bytes.data() + reader->offset, length);
     reader->offset += length;
-    return CAIRO_STATUS_SUCCESS;
-}
-
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
-    auto* out = static_cast<base::Data*>(closure);
-    out->insert(out->end(), data, data + length);
     return CAIRO_STATUS_SUCCESS;
 }
 
@@ -139,12 +134,10 @@ std::shared_ptr<Image> Image::resized(geom::Size size) const {
 }
 
 std::optional<base::Data> Image::pngData() const {
-    base::Data out;
-    if (cairo_surface_write_to_png_stream(_surface, appendBytes, &out) != CAIRO_STATUS_SUCCESS) {
-        base::log("Error: the picture could not be written as PNG");
-        return std::nullopt;
-    }
-    return out;
+    std::string error;
+    auto data = encodePNG(_surface, error);
+    if (!data) base::log("Error: the picture could not be written as PNG: %s", error.c_str());
+    return data;
 }
 
 std::optional<base::Data> Image::jpegData(float quality, const Color& background) const {

@@ -47,6 +47,29 @@ TEST(ImageTest, PNGKeepsPixelsAndAlpha) {
     EXPECT_EQ(back->pixel(24, 2).a, 0);
 }
 
+TEST(ImageTest, PNGWritesStraightColourAndOpaquePicturesWithoutAlpha) {
+    // Half-transparent red is stored premultiplied; the file must hold it as full red at half opacity.
+    const auto back = Image::decode(*halfTransparent()->pngData());
+    ASSERT_TRUE(back);
+    const PixelRGBA half = back->pixel(12, 2);
+    EXPECT_EQ(half.r, 255);
+    EXPECT_EQ(half.g, 0);
+
+    auto opaque = BitmapContext::create(5, 3, gfx::BitmapFormat::RGB);
+    opaque->setFillColor(Color::rgb(0, 0.5f, 1));
+    opaque->fillRect({0, 0, 5, 3});
+    const auto png = opaque->makeImage()->pngData();
+    ASSERT_TRUE(png);
+    // Colour type 2 (RGB) in the header: an opaque picture carries no alpha channel.
+    ASSERT_GT(png->size(), 26u);
+    EXPECT_EQ((*png)[25], 2);
+    const auto read = Image::decode(*png);
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->hasAlpha());
+    EXPECT_EQ(read->pixelWidth(), 5);
+    EXPECT_EQ(read->pixel(4, 2).b, 255);
+}
+
 TEST(ImageTest, JPEGIsFlattenedOntoItsBackground) {
     const auto jpeg = halfTransparent()->jpegData(0.9f);
     ASSERT_TRUE(jpeg);
