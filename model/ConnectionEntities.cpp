@@ -5,16 +5,19 @@
 
 namespace skemo {
 
-void addConnectionEntities(store::ManagedObjectModel& model) {
+void addConnectionAttributes(store::EntityDescription& entity) {
     using store::AttributeType;
-    model.addEntity(ZNShapeConnectionModel::entityName, "ZNShapeModelObject")
-        .addAttribute("obj1ID", AttributeType::UInt32)
+    entity.addAttribute("obj1ID", AttributeType::UInt32)
         .addAttribute("obj2ID", AttributeType::UInt32)
         .addAttribute("connectionStyle", AttributeType::UInt32)
         .addAttribute("headArrowStyle", AttributeType::UInt32)
         .addAttribute("tailArrowStyle", AttributeType::UInt32)
         .addAttribute("filletRadius", AttributeType::Float)
         .addAttribute("inverted", AttributeType::Bool);
+}
+
+void addConnectionEntities(store::ManagedObjectModel& model) {
+    addConnectionAttributes(model.addEntity(ZNShapeConnectionModel::entityName, "ZNShapeModelObject"));
 }
 
 }  // namespace skemo

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "model/ConnectionEntities.h"
 #include "model/ZNShapeCircleModel.h"
 #include "model/ZNShapeConnectionModel.h"
 #include "model/ZNShapeCustomModel.h"
@@ -84,6 +85,8 @@ void ZNShapeModelObject::addEntities(store::ManagedObjectModel& model) {
         auto& kind = model.addEntity(std::string(name), entityName);
         kind.setFactory(factory);
         if (name == ZNShapeCircleModel::entityName) kind.addAttribute("radius", AttributeType::Float);
+        // Without these a saved connection would come back joining nothing.
+        if (name == ZNShapeConnectionModel::entityName) addConnectionAttributes(kind);
         if (name == ZNShapeEllipseModel::entityName) {
             kind.addAttribute("a", AttributeType::Float).addAttribute("b", AttributeType::Float);
         }

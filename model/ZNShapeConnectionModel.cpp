@@ -314,6 +314,8 @@ void ZNShapeConnectionModel::initConnectionFromFetch() {
 }
 
 void ZNShapeConnectionModel::awakeFromFetch() {
+    // The ends, style and arrowheads come from the store like every item's attributes.
+    pullStoredAttributes();
     initFromFetch();
     initConnectionFromFetch();
     _internalConnectionStyle = _connectionStyle;
