@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "model/document/StoreMigration.h"
@@ -25,9 +26,17 @@ std::shared_ptr<const store::ManagedObjectModel> shapeGenerationModel();
 // The mapping from the first generation to the "Shape" generation, with the policies that rescale and convert.
 store::MappingModel firstGenerationToShapeMapping();
 
-// Every version a document store may have been written with, oldest first, with the mappings between neighbours,
-// ending with the current model once the step onto it is known.
+// The mapping from the "Shape" generation to the current model: each kind of "Shape" into the entity of its item
+// class, the old segments and points into outlines, a connection's direction into its arrowheads.
+store::MappingModel shapeGenerationToCurrentMapping();
+
+// Every version a document store may have been written with, oldest first and ending with the current model, with
+// the mappings between neighbours.
 StoreModelVersions documentModelVersions();
+
+// The document picture that a first-generation store kept inside itself: the "image" of its last "Thumb" object.
+// Nothing for a store of any other version or without one. The store is only read.
+std::optional<base::Data> firstGenerationThumbnail(const std::string& storePath);
 
 // Brings the store at the path up to the current document model through every known version; what documents
 // run before opening their store.

@@ -28,30 +28,4 @@ private:
     std::shared_ptr<store::ManagedObject> _destination;
 };
 
-class PerCircleToShape : public PerShapeToShape {
-public:
-    bool createDestinationInstancesForSourceInstance(store::ManagedObject& source, const store::EntityMapping& mapping,
-                                                     store::MigrationManager& manager, std::string* error) override;
-};
-
-class PerEllipseToShape : public PerShapeToShape {
-public:
-    bool createDestinationInstancesForSourceInstance(store::ManagedObject& source, const store::EntityMapping& mapping,
-                                                     store::MigrationManager& manager, std::string* error) override;
-};
-
-class PerCustomToShape : public PerShapeToShape {
-public:
-    bool createDestinationInstancesForSourceInstance(store::ManagedObject& source, const store::EntityMapping& mapping,
-                                                     store::MigrationManager& manager, std::string* error) override;
-};
-
-// Polygons, rectangles, triangles and text boxes. Any other kind of polygon did not survive into the "Shape"
-// generation: its object is removed again.
-class PerPolygonToShape : public PerShapeToShape {
-public:
-    bool createDestinationInstancesForSourceInstance(store::ManagedObject& source, const store::EntityMapping& mapping,
-                                                     store::MigrationManager& manager, std::string* error) override;
-};
-
 }  // namespace skemo

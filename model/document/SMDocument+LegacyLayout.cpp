@@ -1,7 +1,9 @@
 // The file layouts of versions 1.0 and 2.0, moved into packages at start-up.
+#include "model/document/DocumentModelVersions.h"
 #include "model/document/SMDocument.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
+#include "platform/graphics/Image.h"
 
 namespace skemo {
 
@@ -26,6 +28,22 @@ void collectStores(const std::string& folder, std::vector<std::string>& stores, 
             stores.push_back(path);
         }
     }
+}
+
+// A version 1.0 store kept the document's picture inside itself; it becomes the package's thumbnail, unless the
+// package has one already. Bytes that are not a picture are left behind rather than written as one.
+void carryOverThumbnail(const std::string& ID, const std::string& storePath) {
+    const auto thumbnail = SMDocument::filePathForID(ID, DocumentFileTypeThumbnail);
+    if (!thumbnail || Files::exists(*thumbnail)) return;
+    const std::optional<base::Data> bytes = firstGenerationThumbnail(storePath);
+    if (!bytes) return;
+    auto picture = gfx::Image::decode(*bytes);
+    if (!picture) {
+        base::log("Error: the picture kept in the old store %s cannot be read; the document has no thumbnail",
+                  storePath.c_str());
+        return;
+    }
+    SMDocument::saveFileToPackageWithID(ID, DocumentFileTypeThumbnail, picture);
 }
 
 // Removes a folder of the old layout once it holds nothing more (empty subfolders count as nothing); whatever is
@@ -64,9 +82,12 @@ void SMDocument::migrateDataFilesFrom10() {
         if (Files::pathExtension(name) != "smd" || Files::isFolder(path)) continue;
         const std::string ID = Files::deletingPathExtension(name);
         if (!isValidID(ID) || !createFilePackageForID(ID)) continue;
-        if (!moveInto(path, filePathForID(ID, DocumentFileTypeStore))) {
+        const auto storePath = filePathForID(ID, DocumentFileTypeStore);
+        if (!moveInto(path, storePath)) {
             base::log("Error: could not move the old store %s into its package", path.c_str());
+            continue;
         }
+        carryOverThumbnail(ID, *storePath);
     }
 }
 

@@ -25,7 +25,8 @@ bool fail(std::string* error, const std::string& message) {
 }  // namespace
 
 bool migrateStoreAtPath(const std::string& path, const StoreModelVersions& versions,
-                        const store::ManagedObjectModel& finalModel, std::string* error) {
+                        const store::ManagedObjectModel& finalModel, std::string* error,
+                        const StoreMove& moveIntoPlace) {
     // Every pass takes the store one version further; the bound only guards against a cycle of mappings.
     for (std::size_t pass = 0; pass <= versions.models.size(); ++pass) {
         std::string reason;
@@ -63,7 +64,9 @@ bool migrateStoreAtPath(const std::string& path, const StoreModelVersions& versi
         // The new store takes the old one's place in one rename, with the old file's permissions and times.
         struct stat attributes;
         const bool haveAttributes = ::stat(path.c_str(), &attributes) == 0;
-        if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const bool moved =
+            moveIntoPlace ? moveIntoPlace(temporary, path) : std::rename(temporary.c_str(), path.c_str()) == 0;
+        if (!moved) {
             base::Files::remove(temporary);
             return fail(error, "could not put the migrated store in place of " + path);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -25,7 +26,11 @@ struct StoreModelVersions {
 // the path holds either the old store or the new one, never none; the store file keeps its permissions and times.
 // A store already compatible with the final model is left alone. A store whose version is unknown is left to the
 // store's own light upgrade, which refuses what it cannot read. Answers false when a step is missing or fails.
+//
+// `moveIntoPlace` puts a step's copy in place of the store (by default one rename); tests give one that fails.
+using StoreMove = std::function<bool(const std::string& from, const std::string& to)>;
 bool migrateStoreAtPath(const std::string& path, const StoreModelVersions& versions,
-                        const store::ManagedObjectModel& finalModel, std::string* error = nullptr);
+                        const store::ManagedObjectModel& finalModel, std::string* error = nullptr,
+                        const StoreMove& moveIntoPlace = {});
 
 }  // namespace skemo

@@ -153,3 +153,28 @@ TEST_F(FirstGenerationMigrationTest, PolygonKindsAreKeptNormalisedOrDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Items the old version could leave damaged still come over, with what can be read of them.
+TEST_F(FirstGenerationMigrationTest, AZeroScaleAndUnreadablePointsDoNotLoseTheItem) {
+    {
+        LegacyStoreWriter writer(skemo::firstGenerationModel(), storePath);
+        writer.firstGenerationItem("PerCircle", Rect{{0, 0}, {10, 10}}, 0.0f)->setValueForKey(5.0f, "radius");
+        auto custom = writer.firstGenerationItem("PerCustom", Rect{{10, 10}, {20, 40}});
+        custom->setValueForKey(base::Data{'n', 'o', 't', ' ', 'a', 'n', ' ', 'a', 'r', 'c', 'h', 'i', 'v', 'e'},
+                               "points");
+        writer.save();
+    }
+    const auto shapes = migratedShapes();
+    ASSERT_EQ(shapes.size(), 2u);
+    for (const auto& shape : shapes) {
+        // Taken at its natural size, which the old canvas factor then rescales as any other.
+        EXPECT_NEAR(real(*shape, "scale"), 0.75218856, 1e-6);
+        if (shape->valueForKey("shapeType") == base::Value(100)) {
+            EXPECT_TRUE(shape->valueForKey("pointsData").isNil());
+        }
+    }
+}
+
+}  // namespace

@@ -42,6 +42,23 @@ public:
         return item;
     }
 
+    // An item of the "Shape" generation (or a connection, which is a shape too) with the common attributes filled.
+    std::shared_ptr<store::ManagedObject> shapeItem(const std::string& entity, int shapeType, geom::Point position,
+                                                    std::uint32_t ID = 0) {
+        auto item = insert(entity);
+        item->setValueForKey(shapeType, "shapeType");
+        item->setValueForKey(geom::stringFromPoint(position), "positionAsString");
+        item->setValueForKey(1.0f, "scale");
+        item->setValueForKey(0.0f, "rotation");
+        item->setValueForKey(true, "closed");
+        item->setValueForKey(2.0f, "lineWidth");
+        item->setValueForKey("{0, 0, 1, 1}", "fillColorString");
+        item->setValueForKey("{1, 0, 0, 1}", "strokeColorString");
+        item->setValueForKey("", "innerText");
+        if (ID != 0) item->setValueForKey(ID, "ID");
+        return item;
+    }
+
     static base::Data pointsArchive(const std::vector<geom::Point>& points) {
         base::Array texts;
         for (const auto& p : points) texts.emplace_back(geom::stringFromPoint(p));
