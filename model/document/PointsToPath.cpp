@@ -25,7 +25,9 @@ std::optional<base::Array> PointsToPath::geometryOfShape(const store::ManagedObj
 
     ZNGeomShape shape;
     shape.type = static_cast<std::uint32_t>(source.valueForKey("shapeType").asInteger().value_or(0));
-    shape.rotation = realOf(source, "rotation");
+    // The item turns its outline by its own rotation when it is drawn, so the outline is built unturned; an
+    // ellipse built turned would be drawn at twice its angle.
+    shape.rotation = 0.0f;
     shape.center = geom::pointFromString(storedText(source.valueForKey("positionAsString")));
     shape.closed = source.valueForKey("closed").boolValue();
     if (shape.type == ShapeTypeCircle) {

@@ -12,7 +12,7 @@ class ManagedObject;
 namespace skemo {
 
 // Items that the "Shape" generation kept as points get their outline built again by the recognition engine from
-// the stored kind, axes, rotation and points, as the current items store it ("geometry").
+// the stored kind, axes and points, as the current items store it ("geometry"), in the item's own unturned frame.
 class PointsToPath : public ShapeToZNShapeModelObject {
 public:
     using ShapeToZNShapeModelObject::ShapeToZNShapeModelObject;

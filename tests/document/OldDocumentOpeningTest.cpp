@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <numbers>
 
 #include "controls/progress/ZNProgressBar.h"
 #include "model/ColorStrings.h"
@@ -229,6 +230,7 @@ TEST_F(OldDocumentOpeningTest, AShapeGenerationDocumentOpensThroughOneStepWithIt
         line->setValueForKey(false, "closed");
         line->setValueForKey(LegacyStoreWriter::pointsArchive(linePoints), "pointsData");
         auto ellipse = writer.shapeItem("Shape", 10, {200, 300}, 3);
+        ellipse->setValueForKey(static_cast<float>(std::numbers::pi / 2), "rotation");
         ellipse->setValueForKey(20.0f, "a");
         ellipse->setValueForKey(10.0f, "b");
         ellipse->setValueForKey(LegacyStoreWriter::pointsArchive(ellipsePoints), "pointsData");
@@ -265,12 +267,14 @@ TEST_F(OldDocumentOpeningTest, AShapeGenerationDocumentOpensThroughOneStepWithIt
     EXPECT_EQ(byID[2]->mutablePath()->pointAtIndex(0), linePoints.front());
     EXPECT_EQ(byID[2]->mutablePath()->lastPoint(), linePoints.back());
 
-    // An ellipse with points gets the engine's ellipse of its axes.
+    // An ellipse with points gets the engine's ellipse of its axes, turned once by its rotation: a quarter turn
+    // stands it upright.
     ASSERT_EQ(byID[3]->className(), "ZNShapeEllipseModel");
-    ASSERT_TRUE(byID[3]->mutablePath() && byID[3]->mutablePath()->path());
-    const Rect bounds = byID[3]->mutablePath()->path()->pathBoundingBox();
-    EXPECT_NEAR(bounds.width(), 40, 1e-3);
-    EXPECT_NEAR(bounds.height(), 20, 1e-3);
+    ASSERT_TRUE(byID[3]->mutablePath() && byID[3]->path());
+    const Rect bounds = byID[3]->path()->pathBoundingBox();
+    EXPECT_NEAR(bounds.width(), 20, 1e-3);
+    EXPECT_NEAR(bounds.height(), 40, 1e-3);
+    EXPECT_NEAR(bounds.midX(), 200, 1e-3);
 
     const auto box = std::dynamic_pointer_cast<ZNShapeTextBoxModel>(byID[4]);
     ASSERT_TRUE(box);
