@@ -127,4 +127,27 @@ void BM_KeyedArchiveDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyedArchiveDecode)->Unit(benchmark::kMillisecond);
 
+// Stands in for an item's style: the small archive that a store writes for every archived attribute of every
+// object it saves, so what counts here is the fixed cost of one archive.
+class Look : public base::Object, public base::Archivable {
+public:
+    std::string className() const override { return "BenchLook"; }
+    void encodeWithCoder(base::KeyedArchiver& coder) const override {
+        coder.encodeString("gradient", "name");
+        coder.encodeReal(0.5, "alpha");
+        coder.encodeInteger(3, "pattern");
+        coder.encodeBool(true, "shadow");
+    }
+};
+
+void BM_KeyedArchiveSmallObject(benchmark::State& state) {
+    const base::Value root(std::make_shared<Look>());
+    for (auto _ : state) {
+        std::optional<base::Data> bytes = base::KeyedArchiver::archivedDataWithRootObject(root);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_KeyedArchiveSmallObject)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -1,6 +1,10 @@
 #include "platform/foundation/KeyedArchiver.h"
 
+#include <map>
+#include <unordered_map>
+
 #include "platform/foundation/Archivable.h"
+#include "platform/foundation/BinaryPlistWriter.h"
 #include "platform/foundation/KeyedArchiveFormat.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PlistNode.h"
@@ -8,26 +12,98 @@
 
 namespace base {
 
-// The property-list tree under construction. The dictionaries on `stack` are owned by `objects` (or are
-// `top`); the last one is the object being encoded.
+// The archive under construction, written straight into the objects of the binary property list. `objects`
+// holds the plist reference of every entry of "$objects" by its archive index; an object's or a container's
+// entry is reserved before its contents are encoded and filled in once they are. `fields` holds the keys and
+// values of the dictionaries being encoded, each nested one after the one it sits in; `frames` says where
+// each of them starts, the top level first.
 struct KeyedArchiver::Tree {
-    plist::Node objects{plist_new_array()};
-    plist::Node top{plist_new_dict()};
-    std::vector<plist_t> stack;
-    std::uint64_t count = 0;
+    using Ref = BinaryPlistWriter::Ref;
 
-    std::uint64_t append(plist_t node) {
-        plist_array_append_item(objects.get(), node);
-        return count++;
+    struct ObjectEntry {
+        std::uint64_t id = 0;
+        bool encoding = false;  // while its encodeWithCoder runs: meeting it again then is a cycle
+    };
+
+    BinaryPlistWriter writer;
+    std::vector<Ref> objects;
+    std::vector<std::pair<Ref, Ref>> fields;
+    std::vector<std::size_t> frames{0};
+    // The archive index of each string already in "$objects", by the plist reference of its text; 0 for none.
+    std::vector<std::uint64_t> stringIds;
+    std::optional<Ref> classKeyRef;
+    // Objects are known by address, so every object written is held until the archive is finished: an object
+    // made on the fly inside encodeWithCoder could otherwise die and a later one take its address, and the
+    // archive would refer to the first in place of the second.
+    std::unordered_map<const Object*, ObjectEntry> objectIds;
+    std::vector<ObjectPtr> written;
+    std::map<std::string, std::uint64_t, std::less<>> classIds;
+
+    // A store writes thousands of small archives in a row. Each archiver takes its tree from a stock kept per
+    // thread and gives it back cleared, so that an archive allocates little beyond its result; trees that grew
+    // large on a big archive are let go rather than kept.
+    static constexpr std::size_t stockSize = 4;
+    static constexpr std::size_t largestKept = std::size_t{1} << 16;
+
+    static std::vector<std::unique_ptr<Tree>>& stock() {
+        thread_local std::vector<std::unique_ptr<Tree>> trees;
+        return trees;
+    }
+
+    static std::unique_ptr<Tree> take() {
+        auto& trees = stock();
+        if (trees.empty()) return std::make_unique<Tree>();
+        std::unique_ptr<Tree> tree = std::move(trees.back());
+        trees.pop_back();
+        return tree;
+    }
+
+    static void giveBack(std::unique_ptr<Tree> tree) {
+        auto& trees = stock();
+        if (trees.size() >= stockSize || tree->writer.bufferBytes() > largestKept ||
+            tree->objects.capacity() * sizeof(Ref) > largestKept)
+            return;
+        tree->clear();
+        trees.push_back(std::move(tree));
+    }
+
+    void clear() {
+        writer.clear();
+        objects.clear();
+        fields.clear();
+        frames.assign(1, 0);
+        stringIds.clear();
+        classKeyRef.reset();
+        objectIds.clear();
+        written.clear();
+        classIds.clear();
+    }
+
+    Ref classKey() {
+        if (!classKeyRef) classKeyRef = writer.string(archive::classKey);
+        return *classKeyRef;
+    }
+
+    std::uint64_t append(Ref node) {
+        objects.push_back(node);
+        return objects.size() - 1;
+    }
+    std::uint64_t reserve() { return append(0); }
+    Ref reference(std::uint64_t id) { return writer.uid(id); }
+
+    // The dictionary of the innermost frame, which is closed.
+    Ref closeFrame() {
+        const std::size_t start = frames.back();
+        frames.pop_back();
+        const Ref node = writer.dictionary(std::span(fields).subspan(start));
+        fields.resize(start);
+        return node;
     }
 };
 
-KeyedArchiver::KeyedArchiver() : _tree(std::make_unique<Tree>()) {
-    _tree->append(plist_new_string(archive::nullEntry));
-    _tree->stack.push_back(_tree->top.get());
-}
+KeyedArchiver::KeyedArchiver() : _tree(Tree::take()) { _tree->append(_tree->writer.string(archive::nullEntry)); }
 
-KeyedArchiver::~KeyedArchiver() = default;
+KeyedArchiver::~KeyedArchiver() { Tree::giveBack(std::move(_tree)); }
 
 std::optional<Data> KeyedArchiver::archivedDataWithRootObject(const Value& root) {
     KeyedArchiver archiver;
@@ -40,81 +116,98 @@ void KeyedArchiver::fail(const std::string& reason) {
     _failed = true;
 }
 
-void KeyedArchiver::put(std::string_view key, plist_t node) {
-    plist::Node owned(node);
+void KeyedArchiver::put(std::string_view key, std::uint32_t node) {
     if (_failed || _finished) return;
-    const std::string name(key);
-    if (name.empty() || name.front() == '$' || !plist::storableText(name)) {
-        fail("the key \"" + name.substr(0, name.find('\0')) + "\" is reserved or not storable");
+    if (key.empty() || key.front() == '$' || !plist::storableText(key)) {
+        const std::string name(key.substr(0, key.find('\0')));
+        fail("the key \"" + name + "\" is reserved or not storable");
         return;
     }
-    plist_dict_set_item(_tree->stack.back(), name.c_str(), owned.release());
+    // Equal keys share one string object, so a key written again is found by its reference and its value
+    // replaced, as a dictionary does.
+    const Tree::Ref keyRef = _tree->writer.string(key);
+    auto& fields = _tree->fields;
+    for (std::size_t i = fields.size(); i-- > _tree->frames.back();) {
+        if (fields[i].first == keyRef) {
+            fields[i].second = node;
+            return;
+        }
+    }
+    fields.emplace_back(keyRef, node);
 }
 
 void KeyedArchiver::encodeInteger(std::int64_t value, std::string_view forKey) {
-    put(forKey, plist_new_uint(static_cast<std::uint64_t>(value)));
+    put(forKey, _tree->writer.integer(value));
 }
 
-void KeyedArchiver::encodeReal(double value, std::string_view forKey) { put(forKey, plist_new_real(value)); }
+void KeyedArchiver::encodeReal(double value, std::string_view forKey) { put(forKey, _tree->writer.real(value)); }
 
-void KeyedArchiver::encodeBool(bool value, std::string_view forKey) { put(forKey, plist_new_bool(value ? 1 : 0)); }
+void KeyedArchiver::encodeBool(bool value, std::string_view forKey) { put(forKey, _tree->writer.boolean(value)); }
 
 void KeyedArchiver::encodePoint(geom::Point value, std::string_view forKey) {
-    put(forKey, plist_new_uid(stringReference(geom::stringFromPoint(value))));
+    encodeString(geom::stringFromPoint(value), forKey);
 }
 
 void KeyedArchiver::encodeSize(geom::Size value, std::string_view forKey) {
-    put(forKey, plist_new_uid(stringReference(geom::stringFromSize(value))));
+    encodeString(geom::stringFromSize(value), forKey);
 }
 
 void KeyedArchiver::encodeRect(const geom::Rect& value, std::string_view forKey) {
-    put(forKey, plist_new_uid(stringReference(geom::stringFromRect(value))));
+    encodeString(geom::stringFromRect(value), forKey);
 }
 
 void KeyedArchiver::encodeString(std::string_view value, std::string_view forKey) {
-    put(forKey, plist_new_uid(stringReference(std::string(value))));
+    put(forKey, _tree->reference(stringReference(value)));
 }
 
-void KeyedArchiver::encodeData(const Data& value, std::string_view forKey) { encodeValue(value, forKey); }
+void KeyedArchiver::encodeData(const Data& value, std::string_view forKey) {
+    if (_failed) return;
+    put(forKey, _tree->reference(_tree->append(_tree->writer.data(value))));
+}
 
 void KeyedArchiver::encodeObject(const ObjectPtr& value, std::string_view forKey) {
-    put(forKey, plist_new_uid(objectReference(value)));
+    put(forKey, _tree->reference(objectReference(value)));
 }
 
 void KeyedArchiver::encodeValue(const Value& value, std::string_view forKey) {
-    put(forKey, plist_new_uid(reference(value)));
+    put(forKey, _tree->reference(reference(value)));
 }
 
-std::uint64_t KeyedArchiver::stringReference(const std::string& text) {
+std::uint64_t KeyedArchiver::stringReference(std::string_view text) {
     if (_failed) return 0;
     if (!plist::storableText(text)) {
         fail("a string holds a NUL character or is not UTF-8");
         return 0;
     }
-    auto [it, added] = _stringIds.try_emplace(text, 0);
-    if (added) it->second = _tree->append(plist_new_string(text.c_str()));
-    return it->second;
+    const Tree::Ref node = _tree->writer.string(text);
+    auto& ids = _tree->stringIds;
+    if (node >= ids.size()) ids.resize(node + std::size_t{1}, 0);
+    if (ids[node] == 0) ids[node] = _tree->append(node);
+    return ids[node];
 }
 
 std::uint64_t KeyedArchiver::classReference(const std::string& name) {
-    auto it = _classIds.find(name);
-    if (it != _classIds.end()) return it->second;
-    plist_t record = plist_new_dict();
-    plist_dict_set_item(record, archive::classNameKey, plist_new_string(name.c_str()));
-    plist_t classes = plist_new_array();
-    for (const std::string& c : archive::classHierarchy(name))
-        plist_array_append_item(classes, plist_new_string(c.c_str()));
-    plist_dict_set_item(record, archive::classesKey, classes);
-    const std::uint64_t id = _tree->append(record);
-    _classIds.emplace(name, id);
+    auto& classIds = _tree->classIds;
+    auto it = classIds.find(name);
+    if (it != classIds.end()) return it->second;
+    BinaryPlistWriter& writer = _tree->writer;
+    std::vector<Tree::Ref> classes;
+    for (const std::string& c : archive::classHierarchy(name)) classes.push_back(writer.string(c));
+    const std::pair<Tree::Ref, Tree::Ref> record[] = {
+        {writer.string(archive::classNameKey), writer.string(name)},
+        {writer.string(archive::classesKey), writer.array(classes)},
+    };
+    const std::uint64_t id = _tree->append(writer.dictionary(record));
+    classIds.emplace(name, id);
     return id;
 }
 
 std::uint64_t KeyedArchiver::objectReference(const ObjectPtr& object) {
     if (_failed || !object) return 0;
-    if (auto it = _objectIds.find(object.get()); it != _objectIds.end()) {
-        if (_encoding.contains(object.get())) fail("the object graph has a cycle through " + object->className());
-        return it->second;
+    auto& objectIds = _tree->objectIds;
+    if (auto it = objectIds.find(object.get()); it != objectIds.end()) {
+        if (it->second.encoding) fail("the object graph has a cycle through " + object->className());
+        return it->second.id;
     }
     const auto* archivable = dynamic_cast<const Archivable*>(object.get());
     const std::string name = object->className();
@@ -130,38 +223,37 @@ std::uint64_t KeyedArchiver::objectReference(const ObjectPtr& object) {
         fail("objects are nested too deeply");
         return 0;
     }
-    plist_t entry = plist_new_dict();
-    const std::uint64_t id = _tree->append(entry);
-    _objectIds.emplace(object.get(), id);
-    _written.push_back(object);
-    _encoding.insert(object.get());
-    _tree->stack.push_back(entry);
+    const std::uint64_t id = _tree->reserve();
+    objectIds.emplace(object.get(), Tree::ObjectEntry{id, true});
+    _tree->written.push_back(object);
+    _tree->frames.push_back(_tree->fields.size());
     ++_depth;
     archivable->encodeWithCoder(*this);
     --_depth;
-    _tree->stack.pop_back();
-    _encoding.erase(object.get());
-    plist_dict_set_item(entry, archive::classKey, plist_new_uid(classReference(name)));
+    // Looked up again: the objects met inside encodeWithCoder may have moved the entry.
+    objectIds.find(object.get())->second.encoding = false;
+    // The class goes last, after the object's own keys, and its record after the objects they hold.
+    _tree->fields.emplace_back(_tree->classKey(), _tree->reference(classReference(name)));
+    _tree->objects[id] = _tree->closeFrame();
     return id;
 }
 
 std::uint64_t KeyedArchiver::reference(const Value& value) {
     if (_failed) return 0;
+    BinaryPlistWriter& writer = _tree->writer;
     switch (value.type()) {
         case Value::Type::Nil:
             return 0;
         case Value::Type::Bool:
-            return _tree->append(plist_new_bool(*value.asBool() ? 1 : 0));
+            return _tree->append(writer.boolean(*value.asBool()));
         case Value::Type::Integer:
-            return _tree->append(plist_new_uint(static_cast<std::uint64_t>(*value.asInteger())));
+            return _tree->append(writer.integer(*value.asInteger()));
         case Value::Type::Real:
-            return _tree->append(plist_new_real(*value.asReal()));
+            return _tree->append(writer.real(*value.asReal()));
         case Value::Type::String:
             return stringReference(*value.asString());
-        case Value::Type::Data: {
-            const Data& data = *value.asData();
-            return _tree->append(plist_new_data(reinterpret_cast<const char*>(data.data()), data.size()));
-        }
+        case Value::Type::Data:
+            return _tree->append(writer.data(*value.asData()));
         case Value::Type::Object:
             return objectReference(value.asObject());
         case Value::Type::Date:
@@ -173,30 +265,36 @@ std::uint64_t KeyedArchiver::reference(const Value& value) {
         fail("containers are nested too deeply");
         return 0;
     }
-    plist_t entry = plist_new_dict();
-    const std::uint64_t id = _tree->append(entry);
+    const std::uint64_t id = _tree->reserve();
     ++_depth;
+    std::vector<std::pair<Tree::Ref, Tree::Ref>> entry;
+    auto classEntry = [&](std::string_view className) {
+        return std::pair{_tree->classKey(), _tree->reference(classReference(std::string(className)))};
+    };
     if (const auto date = value.asDate()) {
-        plist_dict_set_item(entry, archive::classKey, plist_new_uid(classReference(std::string(archive::dateClass))));
-        plist_dict_set_item(entry, archive::timeKey, plist_new_real(date->secondsSinceReferenceDate));
+        entry.push_back(classEntry(archive::dateClass));
+        entry.emplace_back(writer.string(archive::timeKey), writer.real(date->secondsSinceReferenceDate));
     } else if (const Array* array = value.asArray()) {
-        plist_t elements = plist_new_array();
-        plist_dict_set_item(entry, archive::elementsKey, elements);
-        for (const Value& element : *array) plist_array_append_item(elements, plist_new_uid(reference(element)));
-        plist_dict_set_item(entry, archive::classKey, plist_new_uid(classReference(std::string(archive::arrayClass))));
+        std::vector<Tree::Ref> elements;
+        elements.reserve(array->size());
+        for (const Value& element : *array) elements.push_back(_tree->reference(reference(element)));
+        entry.emplace_back(writer.string(archive::elementsKey), writer.array(elements));
+        entry.push_back(classEntry(archive::arrayClass));
     } else if (const Dictionary* dictionary = value.asDictionary()) {
-        plist_t keys = plist_new_array();
-        plist_t elements = plist_new_array();
-        plist_dict_set_item(entry, archive::keysKey, keys);
-        plist_dict_set_item(entry, archive::elementsKey, elements);
+        std::vector<Tree::Ref> keys;
+        std::vector<Tree::Ref> elements;
+        keys.reserve(dictionary->size());
+        elements.reserve(dictionary->size());
         for (const auto& [key, element] : *dictionary) {
-            plist_array_append_item(keys, plist_new_uid(stringReference(key)));
-            plist_array_append_item(elements, plist_new_uid(reference(element)));
+            keys.push_back(_tree->reference(stringReference(key)));
+            elements.push_back(_tree->reference(reference(element)));
         }
-        plist_dict_set_item(entry, archive::classKey,
-                            plist_new_uid(classReference(std::string(archive::dictionaryClass))));
+        entry.emplace_back(writer.string(archive::keysKey), writer.array(keys));
+        entry.emplace_back(writer.string(archive::elementsKey), writer.array(elements));
+        entry.push_back(classEntry(archive::dictionaryClass));
     }
     --_depth;
+    _tree->objects[id] = writer.dictionary(entry);
     return id;
 }
 
@@ -207,15 +305,15 @@ std::optional<Data> KeyedArchiver::encodedData() {
     }
     _finished = true;
     if (_failed) return std::nullopt;
-    plist::Node root(plist_new_dict());
-    plist_dict_set_item(root.get(), archive::archiverKey, plist_new_string(archive::archiverName));
-    plist_dict_set_item(root.get(), archive::versionKey, plist_new_uint(archive::version));
-    plist_dict_set_item(root.get(), archive::topKey, _tree->top.release());
-    plist_dict_set_item(root.get(), archive::objectsKey, _tree->objects.release());
-    _tree->stack.clear();
-    std::optional<Data> bytes = plist::serialize(root.get(), true);
-    if (!bytes) log("Error: could not archive: the property list could not be written");
-    return bytes;
+    BinaryPlistWriter& writer = _tree->writer;
+    const Tree::Ref top = _tree->closeFrame();
+    const std::pair<Tree::Ref, Tree::Ref> root[] = {
+        {writer.string(archive::archiverKey), writer.string(archive::archiverName)},
+        {writer.string(archive::versionKey), writer.integer(static_cast<std::int64_t>(archive::version))},
+        {writer.string(archive::topKey), top},
+        {writer.string(archive::objectsKey), writer.array(_tree->objects)},
+    };
+    return writer.finish(writer.dictionary(root));
 }
 
 }  // namespace base

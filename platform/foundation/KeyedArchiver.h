@@ -1,13 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/foundation/Value.h"
@@ -64,20 +61,12 @@ private:
 
     std::uint64_t reference(const Value& value);
     std::uint64_t objectReference(const ObjectPtr& object);
-    std::uint64_t stringReference(const std::string& text);
+    std::uint64_t stringReference(std::string_view text);
     std::uint64_t classReference(const std::string& name);
-    void put(std::string_view key, void* node);
+    void put(std::string_view key, std::uint32_t node);
     void fail(const std::string& reason);
 
     std::unique_ptr<Tree> _tree;
-    // Objects are known by address, so every object written is held until the archive is finished: an object
-    // made on the fly inside encodeWithCoder could otherwise die and a later one take its address, and the
-    // archive would refer to the first in place of the second.
-    std::unordered_map<const Object*, std::uint64_t> _objectIds;
-    std::vector<ObjectPtr> _written;
-    std::unordered_set<const Object*> _encoding;
-    std::unordered_map<std::string, std::uint64_t> _stringIds;
-    std::map<std::string, std::uint64_t, std::less<>> _classIds;
     int _depth = 0;
     bool _failed = false;
     bool _finished = false;

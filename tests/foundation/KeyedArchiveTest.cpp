@@ -2,6 +2,8 @@
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -149,6 +151,8 @@ plist_t node(const Value& v) {
             return plist_new_real(*v.asReal());
         case Value::Type::String:
             return plist_new_string(v.asString()->c_str());
+        case Value::Type::Data:
+            return plist_new_data(reinterpret_cast<const char*>(v.asData()->data()), v.asData()->size());
         case Value::Type::Array: {
             plist_t a = plist_new_array();
             for (const Value& e : *v.asArray()) plist_array_append_item(a, node(e));
@@ -176,6 +180,70 @@ Data binary(const Value& v) {
     plist_to_bin_free(bytes);
     plist_free(root);
     return out;
+}
+
+// What libplist's own reader makes of a binary list, in the form that `node` takes back: references become
+// {"@uid": n}. Nothing when libplist refuses the bytes.
+std::optional<Value> readWithLibplist(const Data& bytes) {
+    plist_t root = nullptr;
+    plist_from_bin(reinterpret_cast<const char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()), &root);
+    if (root == nullptr) return std::nullopt;
+    std::function<Value(plist_t)> value = [&](plist_t n) -> Value {
+        switch (plist_get_node_type(n)) {
+            case PLIST_BOOLEAN:
+                return Value(plist_bool_val_is_true(n) != 0);
+            case PLIST_UINT: {
+                std::uint64_t bits = 0;
+                plist_get_uint_val(n, &bits);
+                return Value(static_cast<std::int64_t>(bits));
+            }
+            case PLIST_REAL: {
+                double d = 0;
+                plist_get_real_val(n, &d);
+                return Value(d);
+            }
+            case PLIST_STRING: {
+                std::uint64_t length = 0;
+                const char* text = plist_get_string_ptr(n, &length);
+                return Value(std::string(text, length));
+            }
+            case PLIST_DATA: {
+                std::uint64_t length = 0;
+                const char* p = plist_get_data_ptr(n, &length);
+                return Value(Data(p, p + length));
+            }
+            case PLIST_UID: {
+                std::uint64_t id = 0;
+                plist_get_uid_val(n, &id);
+                return uid(static_cast<std::int64_t>(id));
+            }
+            case PLIST_ARRAY: {
+                Array a;
+                for (std::uint32_t i = 0; i < plist_array_get_size(n); ++i) a.push_back(value(plist_array_get_item(n, i)));
+                return a;
+            }
+            case PLIST_DICT: {
+                Dictionary d;
+                plist_dict_iter it = nullptr;
+                plist_dict_new_iter(n, &it);
+                for (;;) {
+                    char* key = nullptr;
+                    plist_t item = nullptr;
+                    plist_dict_next_item(n, it, &key, &item);
+                    if (key == nullptr) break;
+                    d.emplace(key, value(item));
+                    std::free(key);
+                }
+                std::free(it);
+                return d;
+            }
+            default:
+                return Value("unexpected node");
+        }
+    };
+    Value result = value(root);
+    plist_free(root);
+    return result;
 }
 
 std::shared_ptr<Branch> sampleBranch() {
@@ -242,6 +310,53 @@ TEST_F(KeyedArchiveTest, RoundTripKeepsEveryKeyTypeAndSharedReferences) {
     EXPECT_EQ(b->table.at(""), Value("empty key"));
 }
 
+TEST_F(KeyedArchiveTest, LibplistReadsOurArchivesAndWritesTheSameArchiveBack) {
+    auto b = sampleBranch();
+    b->text = "Grüße \xF0\x9F\x98\x80 図形 and a text past fifteen characters";
+    b->list.push_back(Array{std::numeric_limits<std::int64_t>::max(), -1, 255, 256, 65536, 4294967296, 1e-300});
+    b->list.push_back(Data(40, 3));
+    Array many;
+    for (int i = 0; i < 300; ++i) many.push_back("entry " + std::to_string(i));
+    b->table["many"] = many;
+    const std::optional<Data> ours = KeyedArchiver::archivedDataWithRootObject(b);
+    ASSERT_TRUE(ours);
+
+    // libplist's reader takes our bytes and finds the keyed-archive layout in them.
+    const std::optional<Value> seen = readWithLibplist(*ours);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ((*seen)["$archiver"], Value("KeyedArchiver"));
+    EXPECT_EQ((*seen)["$version"], Value(100000));
+    EXPECT_EQ((*seen)["$top"], Value(Dictionary{{"root", uid(1)}}));
+    const Array* objects = (*seen)["$objects"].asArray();
+    ASSERT_TRUE(objects);
+    EXPECT_EQ(objects->front(), Value("$null"));
+    EXPECT_NE(std::find(objects->begin(), objects->end(), Value(b->text)), objects->end());
+    ASSERT_GT(objects->size(), 1u);
+    EXPECT_EQ((*objects)[1]["integer"], Value(std::numeric_limits<std::int64_t>::min())) << "numbers stand inline";
+
+    // What libplist read, written again by libplist's own writer (as archives were written before), decodes to
+    // the same objects as our bytes do.
+    const Data theirs = binary(*seen);
+    for (const Data* bytes : {&*ours, &theirs}) {
+        auto back = KeyedUnarchiver::unarchivedObjectOfClass<Branch>(*bytes, {"Branch"});
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->integer, b->integer);
+        EXPECT_EQ(back->real, b->real);
+        EXPECT_EQ(back->text, b->text);
+        EXPECT_EQ(back->data, b->data);
+        EXPECT_EQ(back->rect, b->rect);
+        ASSERT_TRUE(back->first);
+        EXPECT_EQ(back->first, back->second);
+        ASSERT_EQ(back->list.size(), b->list.size());
+        EXPECT_EQ(back->list[5], b->list[5]) << "dates";
+        EXPECT_EQ(back->list[9], b->list[9]);
+        EXPECT_EQ(back->list[10], b->list[10]);
+        EXPECT_EQ(back->list[11], b->list[11]);
+        EXPECT_EQ(back->table.at("many"), Value(many));
+        EXPECT_EQ(back->table.at("nested"), Value(Dictionary{{"n", 3}}));
+    }
+}
+
 // Writes leaves that it makes while encoding and lets go of at once, the way a value turned into an object
 // only for its archive is.
 class Maker : public base::Object, public base::Archivable {
@@ -275,8 +390,9 @@ TEST_F(KeyedArchiveTest, PlainValuesAtTheRootAndAtTheTopLevel) {
     EXPECT_EQ(KeyedUnarchiver::unarchivedValue(*bytes, {}), points);
 
     KeyedArchiver archiver;
-    archiver.encodeInteger(5, "length");
+    archiver.encodeInteger(4, "length");
     archiver.encodePoint({1, 2}, "pnt0");
+    archiver.encodeInteger(5, "length");  // a key written again keeps its last value
     const std::optional<Data> top = archiver.encodedData();
     ASSERT_TRUE(top);
     auto coder = KeyedUnarchiver::create(*top);

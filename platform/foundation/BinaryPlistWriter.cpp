@@ -1,0 +1,315 @@
+#include "platform/foundation/BinaryPlistWriter.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace base {
+
+namespace {
+
+constexpr std::uint8_t kFalse = 0x08;
+constexpr std::uint8_t kTrue = 0x09;
+constexpr std::uint8_t kInteger = 0x10;
+constexpr std::uint8_t kReal = 0x20;
+constexpr std::uint8_t kData = 0x40;
+constexpr std::uint8_t kAsciiString = 0x50;
+constexpr std::uint8_t kUnicodeString = 0x60;
+constexpr std::uint8_t kUid = 0x80;
+constexpr std::uint8_t kArray = 0xA0;
+constexpr std::uint8_t kDictionary = 0xD0;
+// A marker's low four bits hold a length below 15; longer ones follow the marker as an integer object.
+constexpr std::uint8_t kLongLength = 0x0F;
+
+constexpr BinaryPlistWriter::Ref kNoSlot = ~BinaryPlistWriter::Ref{0};
+constexpr std::size_t kInitialSlots = 64;
+
+// How many bytes an unsigned value needs, among the widths that every reader of the format takes.
+std::size_t widthFor(std::uint64_t value) {
+    if (value <= 0xFF) return 1;
+    if (value <= 0xFFFF) return 2;
+    if (value <= 0xFFFFFFFF) return 4;
+    return 8;
+}
+
+std::uint8_t* putBigEndian(std::uint8_t* p, std::uint64_t value, std::size_t width) {
+    switch (width) {
+        case 1:
+            *p = static_cast<std::uint8_t>(value);
+            return p + 1;
+        case 2:
+            p[0] = static_cast<std::uint8_t>(value >> 8);
+            p[1] = static_cast<std::uint8_t>(value);
+            return p + 2;
+        default:
+            for (std::size_t i = width; i-- > 0;) *p++ = static_cast<std::uint8_t>(value >> (8 * i));
+            return p;
+    }
+}
+
+void appendBigEndian(std::string& out, std::uint64_t value, std::size_t width) {
+    std::uint8_t bytes[8];
+    putBigEndian(bytes, value, width);
+    out.append(reinterpret_cast<const char*>(bytes), width);
+}
+
+void appendByte(std::string& out, std::uint8_t byte) { out.push_back(static_cast<char>(byte)); }
+
+// An integer object of 1, 2 or 4 bytes for what fits them unsigned; 8 bytes, signed, for everything else.
+void appendInteger(std::string& out, std::int64_t value) {
+    const std::size_t width = value < 0 ? 8 : widthFor(static_cast<std::uint64_t>(value));
+    appendByte(out, static_cast<std::uint8_t>(kInteger | std::countr_zero(width)));
+    appendBigEndian(out, static_cast<std::uint64_t>(value), width);
+}
+
+void appendMarker(std::string& out, std::uint8_t marker, std::uint64_t length) {
+    if (length < kLongLength) {
+        appendByte(out, static_cast<std::uint8_t>(marker | length));
+        return;
+    }
+    appendByte(out, marker | kLongLength);
+    appendInteger(out, static_cast<std::int64_t>(length));
+}
+
+// The bytes that a container's marker and length take.
+std::size_t markerSize(std::uint64_t length) { return length < kLongLength ? 1 : 2 + widthFor(length); }
+
+std::uint8_t* putMarker(std::uint8_t* p, std::uint8_t marker, std::uint64_t length) {
+    if (length < kLongLength) {
+        *p++ = static_cast<std::uint8_t>(marker | length);
+        return p;
+    }
+    const std::size_t width = widthFor(length);
+    *p++ = marker | kLongLength;
+    *p++ = static_cast<std::uint8_t>(kInteger | std::countr_zero(width));
+    return putBigEndian(p, length, width);
+}
+
+// Appends the UTF-16 code units of valid UTF-8 text in big-endian order and answers how many there are.
+std::uint64_t appendUtf16(std::string& out, std::string_view text) {
+    std::uint64_t units = 0;
+    auto unit = [&](char32_t u) {
+        appendBigEndian(out, u, 2);
+        ++units;
+    };
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        char32_t point = *p;
+        std::size_t length = 1;
+        if (point >= 0xF0) {
+            point &= 0x07, length = 4;
+        } else if (point >= 0xE0) {
+            point &= 0x0F, length = 3;
+        } else if (point >= 0xC0) {
+            point &= 0x1F, length = 2;
+        }
+        for (std::size_t i = 1; i < length && p + i < end; ++i) point = (point << 6) | (p[i] & 0x3F);
+        p += length;
+        if (point >= 0x10000) {
+            point -= 0x10000;
+            unit(0xD800 + (point >> 10));
+            unit(0xDC00 + (point & 0x3FF));
+        } else {
+            unit(point);
+        }
+    }
+    return units;
+}
+
+// The objects shared are short (keys, numbers, references), so their hash takes eight bytes at a time and
+// mixes them by multiplication; it only has to spread them over the table, not resist anyone.
+std::size_t hashOf(std::string_view bytes) {
+    constexpr std::uint64_t k = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t h = bytes.size() * k;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, bytes.data() + at, 8);
+        h = (h ^ chunk) * k;
+        h ^= h >> 29;
+    }
+    std::uint64_t tail = 0;
+    for (std::size_t i = at; i < bytes.size(); ++i) tail = (tail << 8) | static_cast<unsigned char>(bytes[i]);
+    h = (h ^ tail) * k;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
+}  // namespace
+
+// Room for a small archive, so that one is written without growing its buffers step by step.
+BinaryPlistWriter::BinaryPlistWriter() : _slots(kInitialSlots, kNoSlot) {
+    _scalars.reserve(512);
+    _refs.reserve(64);
+    _objects.reserve(48);
+}
+
+std::string_view BinaryPlistWriter::bytesOf(const Entry& entry) const {
+    return std::string_view(_scalars).substr(static_cast<std::size_t>(entry.start),
+                                             static_cast<std::size_t>(entry.count));
+}
+
+// The slot that holds the object with these bytes, or the empty slot where it belongs.
+std::size_t BinaryPlistWriter::slotOf(std::string_view bytes) const {
+    const std::size_t mask = _slots.size() - 1;
+    for (std::size_t i = hashOf(bytes) & mask;; i = (i + 1) & mask) {
+        if (_slots[i] == kNoSlot || bytesOf(_objects[_slots[i]]) == bytes) return i;
+    }
+}
+
+// The scalar whose bytes were just appended from `start` on: the one written before with the same bytes, or
+// a new object.
+BinaryPlistWriter::Ref BinaryPlistWriter::shared(std::size_t start) {
+    const Entry entry{start, _scalars.size() - start, 0};
+    const std::size_t slot = slotOf(bytesOf(entry));
+    if (_slots[slot] != kNoSlot) {
+        _scalars.resize(start);
+        return _slots[slot];
+    }
+    const auto ref = static_cast<Ref>(_objects.size());
+    _objects.push_back(entry);
+    _slots[slot] = ref;
+    if (++_sharedCount * 2 > _slots.size()) {
+        std::vector<Ref> old(_slots.size() * 2, kNoSlot);
+        old.swap(_slots);
+        for (const Ref r : old) {
+            if (r != kNoSlot) _slots[slotOf(bytesOf(_objects[r]))] = r;
+        }
+    }
+    return ref;
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::string(std::string_view text) {
+    const std::size_t start = _scalars.size();
+    unsigned char high = 0;
+    for (const char c : text) high |= static_cast<unsigned char>(c);
+    if (high < 0x80) {
+        appendMarker(_scalars, kAsciiString, text.size());
+        _scalars.append(text);
+        return shared(start);
+    }
+    // The length counts code units, which are known only once the text is converted, so the units are
+    // gathered apart and copied in behind the marker.
+    std::string units;
+    units.reserve(text.size() * 2);
+    const std::uint64_t count = appendUtf16(units, text);
+    appendMarker(_scalars, kUnicodeString, count);
+    _scalars.append(units);
+    return shared(start);
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::integer(std::int64_t value) {
+    const std::size_t start = _scalars.size();
+    appendInteger(_scalars, value);
+    return shared(start);
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::real(double value) {
+    const std::size_t start = _scalars.size();
+    appendByte(_scalars, kReal | 3);
+    appendBigEndian(_scalars, std::bit_cast<std::uint64_t>(value), 8);
+    return shared(start);
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::boolean(bool value) {
+    const std::size_t start = _scalars.size();
+    appendByte(_scalars, value ? kTrue : kFalse);
+    return shared(start);
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::uid(std::uint64_t value) {
+    const std::size_t start = _scalars.size();
+    const std::size_t width = widthFor(value);
+    appendByte(_scalars, static_cast<std::uint8_t>(kUid | (width - 1)));
+    appendBigEndian(_scalars, value, width);
+    return shared(start);
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::data(std::span<const std::uint8_t> bytes) {
+    const std::size_t start = _scalars.size();
+    appendMarker(_scalars, kData, bytes.size());
+    _scalars.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return shared(start);
+}
+
+std::uint64_t BinaryPlistWriter::lengthOf(const Entry& entry) {
+    return entry.marker == kDictionary ? entry.count / 2 : entry.count;
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::container(std::uint8_t marker, std::size_t start) {
+    _objects.push_back({start, _refs.size() - start, marker});
+    return static_cast<Ref>(_objects.size() - 1);
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::array(std::span<const Ref> elements) {
+    const std::size_t start = _refs.size();
+    _refs.insert(_refs.end(), elements.begin(), elements.end());
+    return container(kArray, start);
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::dictionary(std::span<const std::pair<Ref, Ref>> entries) {
+    // All the keys come first, then all the values in the same order.
+    const std::size_t start = _refs.size();
+    _refs.resize(start + 2 * entries.size());
+    Ref* keys = _refs.data() + start;
+    Ref* values = keys + entries.size();
+    for (const auto& [key, value] : entries) {
+        *keys++ = key;
+        *values++ = value;
+    }
+    return container(kDictionary, start);
+}
+
+void BinaryPlistWriter::clear() {
+    _scalars.clear();
+    _refs.clear();
+    _objects.clear();
+    _slots.assign(kInitialSlots, kNoSlot);
+    _sharedCount = 0;
+}
+
+std::size_t BinaryPlistWriter::bufferBytes() const {
+    return _scalars.capacity() + _refs.capacity() * sizeof(Ref) + _objects.capacity() * sizeof(Entry) +
+           _slots.capacity() * sizeof(Ref);
+}
+
+Data BinaryPlistWriter::finish(Ref top) {
+    constexpr std::string_view header = "bplist00";
+    constexpr std::size_t trailerSize = 32;
+    const std::uint64_t count = _objects.size();
+    const std::size_t refSize = widthFor(count ? count - 1 : 0);
+
+    // The size of everything is known before anything is written, so the list is written in place.
+    std::uint64_t tableOffset = header.size();
+    for (const Entry& entry : _objects) {
+        tableOffset += entry.marker == 0 ? entry.count : markerSize(lengthOf(entry)) + entry.count * refSize;
+    }
+    // Every offset lies below the offset table.
+    const std::size_t offsetSize = widthFor(tableOffset);
+    Data out(tableOffset + count * offsetSize + trailerSize);
+
+    std::uint8_t* p = std::copy(header.begin(), header.end(), out.data());
+    std::uint8_t* offsets = out.data() + tableOffset;
+    for (const Entry& entry : _objects) {
+        offsets = putBigEndian(offsets, static_cast<std::uint64_t>(p - out.data()), offsetSize);
+        if (entry.marker == 0) {
+            p = std::copy_n(_scalars.data() + entry.start, entry.count, p);
+            continue;
+        }
+        p = putMarker(p, entry.marker, lengthOf(entry));
+        for (std::uint64_t i = 0; i < entry.count; ++i) p = putBigEndian(p, _refs[entry.start + i], refSize);
+    }
+    // The trailer: five unused bytes and the sort version (left zero), the two widths, then the object count,
+    // the top object and where the offset table starts.
+    std::uint8_t* trailer = offsets + 6;
+    *trailer++ = static_cast<std::uint8_t>(offsetSize);
+    *trailer++ = static_cast<std::uint8_t>(refSize);
+    trailer = putBigEndian(trailer, count, 8);
+    trailer = putBigEndian(trailer, top, 8);
+    putBigEndian(trailer, tableOffset, 8);
+
+    clear();
+    return out;
+}
+
+}  // namespace base

@@ -1,0 +1,72 @@
+#pragma once
+
+// Internal to the foundation library: a writer of binary property lists ("bplist00") that the keyed archiver
+// fills straight from its own table, without building a libplist tree first.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+
+namespace base {
+
+// Collects the objects of one binary property list and writes them out. Each call adds an object and answers
+// its reference, which containers made later name among their elements; the list is written by finish(), once
+// the number of objects (and so the width of a reference) is known.
+//
+// Strings, numbers, UIDs and data that are equal are written once and shared, as binary writers do: a keyed
+// archive repeats the same keys and references in every object it holds. Containers are never shared.
+class BinaryPlistWriter {
+public:
+    using Ref = std::uint32_t;
+
+    // Text must be UTF-8 without NUL characters (plist::storableText); ASCII is written as it is, anything
+    // else as UTF-16 in big-endian order.
+    Ref string(std::string_view text);
+    Ref integer(std::int64_t value);
+    Ref real(double value);
+    Ref boolean(bool value);
+    Ref uid(std::uint64_t value);
+    Ref data(std::span<const std::uint8_t> bytes);
+    Ref array(std::span<const Ref> elements);
+    // Each entry is a key, which must name a string, and its value.
+    Ref dictionary(std::span<const std::pair<Ref, Ref>> entries);
+
+    std::size_t objectCount() const { return _objects.size(); }
+
+    BinaryPlistWriter();
+
+    // The whole list, with `top` as its top object. The writer is left empty.
+    Data finish(Ref top);
+    // Forgets every object but keeps the buffers, for the next list.
+    void clear();
+    // What the buffers hold on to.
+    std::size_t bufferBytes() const;
+
+private:
+    struct Entry {
+        std::uint64_t start;  // in _scalars for a scalar, in _refs for a container
+        std::uint64_t count;  // bytes of a scalar; references of a container
+        std::uint8_t marker;  // 0 for a scalar, whose bytes hold their own marker
+    };
+
+    Ref shared(std::size_t start);
+    std::size_t slotOf(std::string_view bytes) const;
+    std::string_view bytesOf(const Entry& entry) const;
+    Ref container(std::uint8_t marker, std::size_t start);
+    static std::uint64_t lengthOf(const Entry& entry);
+
+    std::string _scalars;
+    std::vector<Ref> _refs;
+    std::vector<Entry> _objects;
+    // An open-addressed table of the shared objects, by the hash of their bytes; its size is a power of two
+    // and at most half of it is in use.
+    std::vector<Ref> _slots;
+    std::size_t _sharedCount = 0;
+};
+
+}  // namespace base
