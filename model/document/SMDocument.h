@@ -182,7 +182,8 @@ public:
     // Move the files of the version 1.0 layout (numbered stores at the top of the documents folder) and of the
     // version 2.0 layout ("data_files", "icons", "backgrounds") into packages. Run at every start; they do
     // nothing once the old files are gone. What cannot be moved stays where it is, and an old folder is removed
-    // only when nothing is left in it.
+    // only when nothing is left in it. A version 1.0 store kept the document's picture inside itself; it becomes
+    // the package's thumbnail.
     static void migrateDataFilesFrom10();
     static void migrateDataFilesFrom20();
     static std::string legacyStorePathForID(const std::string& ID);

@@ -293,6 +293,24 @@ TEST_F(OldDocumentOpeningTest, AShapeGenerationDocumentOpensThroughOneStepWithIt
     }
 }
 
+// Old stores may lack any attribute; such items come over with what they have, or not at all, and the document
+// still opens.
+TEST_F(OldDocumentOpeningTest, ItemsWithNothingStoredStillOpen) {
+    {
+        LegacyStoreWriter writer(firstGenerationModel(), storePath);
+        for (const char* entity : {"PerCircle", "PerEllipse", "PerCustom", "PerPolygon", "Thumb"})
+            writer.insert(entity);
+        writer.save();
+    }
+    const auto items = open();
+    ASSERT_TRUE(document);
+    EXPECT_EQ(items.size(), 3u);  // the polygon of no kind is dropped, as any polygon of an unknown kind
+    for (const auto& item : items) {
+        EXPECT_TRUE(std::isfinite(item->position().x) && std::isfinite(item->position().y)) << item->className();
+        EXPECT_GT(item->scale(), 0.0f) << item->className();
+    }
+}
+
 TEST_F(OldDocumentOpeningTest, AStepWhoseMoveFailsLeavesTheOldStoreReadable) {
     {
         LegacyStoreWriter writer(firstGenerationModel(), storePath);
