@@ -1,5 +1,7 @@
 #include "model/document/MigrationValues.h"
 
+#include <cmath>
+
 #include "model/ColorStrings.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
@@ -13,6 +15,8 @@ std::string storedText(const base::Value& value) {
 }
 
 std::string componentText(const gfx::Color& color) { return stringFromColor(color).value_or(std::string()); }
+
+bool isUsableScale(double scale) { return scale != 0.0 && std::isfinite(scale); }
 
 std::optional<base::Data> archivedPointTexts(const ZNPointsArray& points) {
     base::Array texts;

@@ -17,6 +17,10 @@ std::string storedText(const base::Value& value);
 // The component string of a colour, or the empty text for one that has none (a pattern).
 std::string componentText(const gfx::Color& color);
 
+// Whether an item can be drawn and scaled at this scale. Zero (or a value that is no number) would make an item
+// that cannot be seen and that no later scaling brings back; the steps take such items at their natural size.
+bool isUsableScale(double scale);
+
 // The points as the stores keep them: a keyed archive of a list of point texts. Nothing when it cannot be made.
 std::optional<base::Data> archivedPointTexts(const ZNPointsArray& points);
 

@@ -1,7 +1,5 @@
 #include "model/document/PerShapeToShape.h"
 
-#include <cmath>
-
 #include "model/ColorObject.h"
 #include "model/MainObject.h"
 #include "model/document/MigrationValues.h"
@@ -28,10 +26,8 @@ bool PerShapeToShape::createDestinationInstancesForSourceInstance(store::Managed
     for (const char* key : {"closed", "rotation", "upDate"}) {
         _destination->setValueForKey(source.valueForKey(key), key);
     }
-    // A scale of zero (or none that is a number) would make an item that cannot be seen and that every later
-    // scaling divides by; such an item is taken at its natural size instead.
     double scale = source.valueForKey("scale").asReal().value_or(1.0);
-    if (scale == 0.0 || !std::isfinite(scale)) scale = 1.0;
+    if (!isUsableScale(scale)) scale = 1.0;
     _destination->setValueForKey(static_cast<float>(scale * kScaleFactor), "scale");
     _destination->setValueForKey(componentText(ColorObject::color(source.valueForKey("fillColor"))), "fillColorString");
     const MainObject& defaults = MainObject::sharedMainObject();

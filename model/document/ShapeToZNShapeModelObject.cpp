@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/document/MigrationValues.h"
 #include "platform/persistence/EntityMapping.h"
 #include "platform/persistence/ManagedObject.h"
 #include "platform/persistence/ManagedObjectContext.h"
@@ -40,6 +41,8 @@ bool ShapeToZNShapeModelObject::createDestinationInstancesForSourceInstance(stor
             return false;
         }
     }
+    const auto scale = item->primitiveValueForKey("scale").asReal();
+    if (scale && !isUsableScale(*scale)) item->setPrimitiveValueForKey(1.0f, "scale");
     manager.associateSourceInstance(source, item, mapping);
     return true;
 }

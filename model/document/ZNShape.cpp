@@ -34,7 +34,10 @@ void ZNShape::normalizeSegments(const base::Array& segments) {
             widen(segment->end());
         }
     }
-    const auto translation = geom::AffineTransform::makeTranslation(-box.width() / 2, -box.height() / 2);
+    // The polygon is moved so that the centre of its box is the origin, as the points of free-hand items are. For
+    // the boxes that start at the origin this is the translation by half the box's size; a polygon whose box lies
+    // elsewhere would otherwise be drawn away from its item's position by the box's origin.
+    const auto translation = geom::AffineTransform::makeTranslation(-box.midX(), -box.midY());
     for (const auto& segment : list) segment->setTransform(translation);
 }
 

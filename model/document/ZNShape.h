@@ -12,10 +12,9 @@ class ZNShape {
 public:
     // Moves the points so that the centre of their bounding frame is the origin, and recomputes the frame.
     static void normalizePoints(ZNPointsArray& points);
-    // Gives every segment of the list the translation by minus half the size of the polygon's bounding box (the
-    // box of the first start, every end, and every point of curves). That centres the polygon only when its box
-    // starts at the origin, which is how the old documents relied on it. Elements that are not segments are
-    // skipped.
+    // Gives every segment of the list the translation that moves the centre of the polygon's bounding box (the
+    // box of the first start, every end, and every point of curves) to the origin: by minus half the box's size
+    // when the box starts at the origin. Elements that are not segments are skipped.
     static void normalizeSegments(const base::Array& segments);
 };
 

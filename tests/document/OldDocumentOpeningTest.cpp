@@ -224,6 +224,7 @@ TEST_F(OldDocumentOpeningTest, AShapeGenerationDocumentOpensThroughOneStepWithIt
     {
         LegacyStoreWriter writer(shapeGenerationModel(), storePath);
         auto square = writer.shapeItem("Shape", 4, {100, 100}, 1);
+        square->setValueForKey(0.0f, "scale");
         square->setValueForKey(
             LegacyStoreWriter::straightSegments({{-20, -20}, {20, -20}, {20, 20}, {-20, 20}, {-20, -20}}), "segments");
         auto line = writer.shapeItem("Shape", 6, {300, 100}, 2);
@@ -259,6 +260,7 @@ TEST_F(OldDocumentOpeningTest, AShapeGenerationDocumentOpensThroughOneStepWithIt
     EXPECT_EQ(byID[1]->className(), "ZNShapePolygonModel");
     EXPECT_EQ(pointsOf(*byID[1]), (std::vector<Point>{{-20, -20}, {20, -20}, {20, 20}, {-20, 20}}));
     EXPECT_EQ(byID[1]->position(), (Point{100, 100}));
+    EXPECT_FLOAT_EQ(byID[1]->scale(), 1);  // a zero scale is taken as the natural size
 
     // A line's outline runs from its first point to its last.
     ASSERT_EQ(byID[2]->className(), "ZNShapeLineModel");

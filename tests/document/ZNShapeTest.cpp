@@ -34,6 +34,12 @@ TEST(ZNShapeTest, SegmentsMoveByHalfTheirBox) {
     EXPECT_EQ(first->end(), (geom::Point{20, -10}));
     EXPECT_EQ(second->end(), (geom::Point{20, 10}));
     ZNShape::normalizeSegments(base::Array{});  // nothing to do
+
+    // A polygon whose box lies away from the origin is centred too, not left offset by the box's origin.
+    auto away = std::make_shared<ZNSegment>(geom::Point{100, 100}, geom::Point{140, 120}, 0.5f, 45.0f);
+    ZNShape::normalizeSegments(base::Array{away});
+    EXPECT_EQ(away->start(), (geom::Point{-20, -10}));
+    EXPECT_EQ(away->end(), (geom::Point{20, 10}));
 }
 
 TEST(ZNShapeTest, CurvesWidenTheBoxByTheirPoints) {
