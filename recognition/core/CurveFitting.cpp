@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -18,55 +19,282 @@ using strokemath::scale;
 using strokemath::withLength;
 
 constexpr float kKappa = 0.5522847f;
-constexpr float kAcceptedError = 60.0f;      // squared points: a deviation under about 7.75 points
-constexpr float kIterationError = 3600.0f;   // squared points: worth a few Newton steps before splitting
+constexpr float kAcceptedError = 60.0f;     // squared points: a deviation under about 7.75 points
+constexpr float kIterationError = 3600.0f;  // squared points: worth a few Newton steps before splitting
 constexpr int kMaxIterations = 4;
 
 using Cubic = std::array<geom::Point, 4>;
 
 // Points of Bézier curves by de Casteljau's construction: every level is a single-precision point, interpolated
-// with the weight 1 − u in double precision. Written out per degree, because the fit spends most of its time here.
+// with the weight 1 − u in double precision, so every level is rounded to single precision before the next one.
+//
+// The fit spends most of its time here, so x and y travel side by side in one two-lane vector and the control
+// points are widened to double once per curve instead of once per evaluation. Each lane does exactly the
+// operations of the scalar formula, in the same order, so the results are the same bit for bit. The vectors also
+// keep the compiler honest: when it packs the scalar form of these lines into vectors by itself, it has been seen
+// to leave out the rounding between the levels, which changes the results.
+using Double2 = double __attribute__((vector_size(16)));
+using Float2 = float __attribute__((vector_size(8)));
+
+inline Double2 widen(geom::Point p) { return Double2{p.x, p.y}; }
+inline Double2 widen(Float2 p) { return __builtin_convertvector(p, Double2); }
+inline Float2 narrow(Double2 v) { return __builtin_convertvector(v, Float2); }
+inline Float2 toFloat2(geom::Point p) { return Float2{p.x, p.y}; }
+
 struct Weights {
-    double w;  // 1 − u
-    double t;  // u
-    explicit Weights(float u) : w(1.0 - double(u)), t(u) {}
-    geom::Point lerp(geom::Point a, geom::Point b) const {
-        return {static_cast<float>(w * a.x + t * b.x), static_cast<float>(w * a.y + t * b.y)};
+    Double2 w;  // 1 − u in both lanes
+    Double2 t;  // u in both lanes
+    explicit Weights(float u) {
+        const double du = u;
+        w = Double2{1.0 - du, 1.0 - du};
+        t = Double2{du, du};
+    }
+    // (1 − u)·a + u·b, rounded to single precision.
+    Float2 lerp(Double2 a, Double2 b) const { return narrow(w * a + t * b); }
+};
+
+// Control points widened to double, ready for many evaluations of the same curve.
+template <size_t N>
+struct WideCurve {
+    std::array<Double2, N> v;
+    explicit WideCurve(const std::array<geom::Point, N>& points) {
+        for (size_t k = 0; k < N; ++k) v[k] = widen(points[k]);
     }
 };
 
-inline geom::Point evaluateCubic(const std::array<geom::Point, 4>& v, const Weights& k) {
-    const geom::Point a = k.lerp(v[0], v[1]);
-    const geom::Point b = k.lerp(v[1], v[2]);
-    const geom::Point c = k.lerp(v[2], v[3]);
-    return k.lerp(k.lerp(a, b), k.lerp(b, c));
+inline Float2 evaluate(const WideCurve<4>& c, const Weights& k) {
+    const Double2 a = widen(k.lerp(c.v[0], c.v[1]));
+    const Double2 b = widen(k.lerp(c.v[1], c.v[2]));
+    const Double2 d = widen(k.lerp(c.v[2], c.v[3]));
+    return k.lerp(widen(k.lerp(a, b)), widen(k.lerp(b, d)));
 }
 
-inline geom::Point evaluateQuadratic(const std::array<geom::Point, 3>& v, const Weights& k) {
-    return k.lerp(k.lerp(v[0], v[1]), k.lerp(v[1], v[2]));
+inline Float2 evaluate(const WideCurve<3>& c, const Weights& k) {
+    return k.lerp(widen(k.lerp(c.v[0], c.v[1])), widen(k.lerp(c.v[1], c.v[2])));
 }
 
-// One Newton step towards the parameter of the curve point nearest to p. `q1` and `q2` are the control points of
-// the first and second derivative.
-float newtonRaphsonRootFind(const Cubic& q, const std::array<geom::Point, 3>& q1, const std::array<geom::Point, 2>& q2,
-                            geom::Point p, float u) {
-    const Weights k(u);
-    const geom::Point qu = evaluateCubic(q, k);
-    const geom::Point q1u = evaluateQuadratic(q1, k);
-    const geom::Point q2u = k.lerp(q2[0], q2[1]);
-    const geom::Point diff = qu - p;
-    const float numerator = dot(diff, q1u);
-    const float denominator = dot(q1u, q1u) + dot(diff, q2u);
+inline Float2 evaluate(const WideCurve<2>& c, const Weights& k) { return k.lerp(c.v[0], c.v[1]); }
+
+// x·x' + y·y' in single precision.
+inline float dot(Float2 a, Float2 b) {
+    const Float2 products = a * b;
+    return products[0] + products[1];
+}
+
+// One Newton step towards the parameter of the curve point Q(u) nearest to P, given the numerator (Q − P)·Q′ and
+// the denominator Q′·Q′ + (Q − P)·Q″.
+inline float newtonStep(float u, float numerator, float denominator) {
     if (denominator == 0.0f) return u;
     const float next = u - numerator / denominator;
     // A step that runs away to infinity would poison the next fit; the parameter stays where it was.
     return std::isfinite(next) ? next : u;
 }
 
+// The Newton step for one point: `diff` is the curve point at u minus the point; `q1` and `q2` are the first and
+// second derivative of the curve.
+float newtonRaphsonRootFind(Float2 diff, const WideCurve<3>& q1, const WideCurve<2>& q2, float u) {
+    const Weights k(u);
+    const Float2 q1u = evaluate(q1, k);
+    const Float2 q2u = evaluate(q2, k);
+    return newtonStep(u, dot(diff, q1u), dot(q1u, q1u) + dot(diff, q2u));
+}
+
+// The least-squares system of the cubic along two end tangents, summed point by point in stroke order. The
+// Bernstein weights, the products and the five sums are those of the scalar formulas, operation for operation:
+// four points at a time side by side (one lane each) up to each point's five terms, which are then added to the
+// sums one point after the other, so that the sums come out the same bit for bit.
+using Float4 = float __attribute__((vector_size(16)));
+
+class BezierSums {
+public:
+    BezierSums(geom::Point n1, geom::Point n2, geom::Point p0, geom::Point p3) : _n1(n1), _n2(n2), _p0(p0), _p3(p3) {}
+
+    // Adds the points with the given parameters.
+    void add(const float* u, const geom::Point* points, int count) {
+        int i = 0;
+        for (; i + 4 <= count; i += 4) addFour(u + i, points + i);
+        for (; i < count; ++i) addOne(u[i], points[i]);
+    }
+
+    // The control point distances along the tangents, both 0 when the system is singular.
+    std::array<float, 2> solve() const {
+        const float c11 = _sums[0];
+        const float c22 = _sums[1];
+        const float c12 = _sums[2];
+        const float x2 = _sums[3];
+        const float det = c11 * c22 - c12 * c12;
+        if (det == 0.0f) return {0.0f, 0.0f};
+        return {(_x1 * c22 - x2 * c12) / det, (c11 * x2 - c12 * _x1) / det};
+    }
+
+private:
+    static Float4 splat(float v) { return Float4{v, v, v, v}; }
+
+    void addFour(const float* u, const geom::Point* points) {
+        Float4 t;
+        Float4 first;
+        Float4 second;
+        std::memcpy(&t, u, sizeof t);
+        std::memcpy(&first, points, sizeof first);
+        std::memcpy(&second, points + 2, sizeof second);
+        const Float4 px = __builtin_shufflevector(first, second, 0, 2, 4, 6);
+        const Float4 py = __builtin_shufflevector(first, second, 1, 3, 5, 7);
+
+        const Float4 s = splat(1.0f) - t;
+        const Float4 t3 = splat(3.0f) * t;
+        const Float4 b0 = s * s * s;
+        const Float4 b1 = t3 * s * s;
+        const Float4 b2 = t3 * t * s;
+        const Float4 b3 = t * t * t;
+        const Float4 a1x = splat(_n1.x) * b1;
+        const Float4 a1y = splat(_n1.y) * b1;
+        const Float4 a2x = splat(_n2.x) * b2;
+        const Float4 a2y = splat(_n2.y) * b2;
+        const Float4 e01 = b0 + b1;
+        const Float4 e23 = b2 + b3;
+        const Float4 tmpx = px - (splat(_p0.x) * e01 + splat(_p3.x) * e23);
+        const Float4 tmpy = py - (splat(_p0.y) * e01 + splat(_p3.y) * e23);
+        const Float4 c11 = a1x * a1x + a1y * a1y;
+        const Float4 c22 = a2x * a2x + a2y * a2y;
+        const Float4 c12 = a1x * a2x + a1y * a2y;
+        const Float4 x2 = a2x * tmpx + a2y * tmpy;
+        const Float4 x1 = a1x * tmpx + a1y * tmpy;
+
+        // One vector of terms per point, in the order of the sums, added point after point.
+        const Float4 lowPair = __builtin_shufflevector(c11, c22, 0, 4, 1, 5);
+        const Float4 lowMixed = __builtin_shufflevector(c12, x2, 0, 4, 1, 5);
+        const Float4 highPair = __builtin_shufflevector(c11, c22, 2, 6, 3, 7);
+        const Float4 highMixed = __builtin_shufflevector(c12, x2, 2, 6, 3, 7);
+        _sums += __builtin_shufflevector(lowPair, lowMixed, 0, 1, 4, 5);
+        _sums += __builtin_shufflevector(lowPair, lowMixed, 2, 3, 6, 7);
+        _sums += __builtin_shufflevector(highPair, highMixed, 0, 1, 4, 5);
+        _sums += __builtin_shufflevector(highPair, highMixed, 2, 3, 6, 7);
+        _x1 += x1[0];
+        _x1 += x1[1];
+        _x1 += x1[2];
+        _x1 += x1[3];
+    }
+
+    void addOne(float t, geom::Point p) {
+        const float s = 1.0f - t;
+        const float b0 = s * s * s;
+        const float b1 = 3.0f * t * s * s;
+        const float b2 = 3.0f * t * t * s;
+        const float b3 = t * t * t;
+        const geom::Point a1 = scale(_n1, b1);
+        const geom::Point a2 = scale(_n2, b2);
+        const geom::Point tmp = p - (scale(_p0, b0 + b1) + scale(_p3, b2 + b3));
+        _sums += Float4{dot(a1, a1), dot(a2, a2), dot(a1, a2), dot(a2, tmp)};
+        _x1 += dot(a1, tmp);
+    }
+
+    geom::Point _n1;
+    geom::Point _n2;
+    geom::Point _p0;
+    geom::Point _p3;
+    Float4 _sums{};  // C11, C22, C12, X2
+    float _x1 = 0.0f;
+};
+
+// The offsets of `count` points from the cubic at their parameters, written to `offsets`, and the largest squared
+// offset, with the index of the point where it is reached (the later one on a tie; a value that is not finite
+// counts as infinitely large). Two points share each pass through the loop, side by side in four double lanes;
+// on processors with 256-bit vectors that halves the instructions of the fit's most frequent step, and elsewhere
+// the compiler splits the lanes into pairs. Either way each lane does the scalar formula's operations in order.
+using Double4 = double __attribute__((vector_size(32)));
+
+// Control points in double precision, each repeated for two points side by side.
+template <size_t N>
+struct PairCurve {
+    std::array<Double4, N> v;
+    explicit PairCurve(const std::array<geom::Point, N>& points) {
+        for (size_t k = 0; k < N; ++k) v[k] = Double4{points[k].x, points[k].y, points[k].x, points[k].y};
+    }
+};
+
+// The weights of two parameters side by side: the first point's in lanes 0 and 1, the second point's in 2 and 3.
+struct PairWeights {
+    Double4 w;  // 1 − u
+    Double4 t;  // u
+    PairWeights(float ua, float ub) {
+        const double a = ua;
+        const double b = ub;
+        w = Double4{1.0 - a, 1.0 - a, 1.0 - b, 1.0 - b};
+        t = Double4{a, a, b, b};
+    }
+    // (1 − u)·a + u·b, rounded to single precision.
+    Float4 lerp(const Double4& a, const Double4& b) const { return __builtin_convertvector(w * a + t * b, Float4); }
+};
+
+[[gnu::target_clones("avx2", "default"), gnu::noinline]] float measureOffsets(const Cubic& cubic, const float* u,
+                                                                              const geom::Point* points,
+                                                                              Float2* offsets, int count, int& worst) {
+    const PairCurve<4> pair(cubic);
+    const auto& v = pair.v;
+    float maxError = 0.0f;
+    worst = 0;
+    auto consider = [&](float error, int i) {
+        if (!(error <= std::numeric_limits<float>::max())) error = std::numeric_limits<float>::infinity();
+        if (error >= maxError) {
+            maxError = error;
+            worst = i;
+        }
+    };
+    int i = 0;
+    for (; i + 1 < count; i += 2) {
+        const PairWeights k(u[i], u[i + 1]);
+        // The levels of de Casteljau's construction, each rounded to single precision and widened again.
+        const Double4 a = __builtin_convertvector(k.lerp(v[0], v[1]), Double4);
+        const Double4 b = __builtin_convertvector(k.lerp(v[1], v[2]), Double4);
+        const Double4 c = __builtin_convertvector(k.lerp(v[2], v[3]), Double4);
+        const Double4 ab = __builtin_convertvector(k.lerp(a, b), Double4);
+        const Double4 bc = __builtin_convertvector(k.lerp(b, c), Double4);
+        const Float4 q = k.lerp(ab, bc);
+        Float4 p;
+        std::memcpy(&p, &points[i], sizeof p);
+        const Float4 d = q - p;
+        offsets[i] = Float2{d[0], d[1]};
+        offsets[i + 1] = Float2{d[2], d[3]};
+        const Float4 squares = d * d;
+        consider(squares[0] + squares[1], i);
+        consider(squares[2] + squares[3], i + 1);
+    }
+    if (i < count) {
+        const Float2 d = evaluate(WideCurve<4>(cubic), Weights(u[i])) - toFloat2(points[i]);
+        offsets[i] = d;
+        consider(dot(d, d), i);
+    }
+    return maxError;
+}
+
+// One Newton step for each of `count` parameters, given each point's offset from the curve and the control
+// points of the curve's first and second derivative; two points side by side, like measureOffsets.
+[[gnu::target_clones("avx2", "default"), gnu::noinline]] void newtonSteps(const std::array<geom::Point, 3>& d1,
+                                                                          const std::array<geom::Point, 2>& d2,
+                                                                          const Float2* offsets, float* u, int count) {
+    const PairCurve<3> q1(d1);
+    const PairCurve<2> q2(d2);
+    int i = 0;
+    for (; i + 1 < count; i += 2) {
+        const PairWeights k(u[i], u[i + 1]);
+        const Double4 a = __builtin_convertvector(k.lerp(q1.v[0], q1.v[1]), Double4);
+        const Double4 b = __builtin_convertvector(k.lerp(q1.v[1], q1.v[2]), Double4);
+        const Float4 first = k.lerp(a, b);
+        const Float4 second = k.lerp(q2.v[0], q2.v[1]);
+        const Float4 diff{offsets[i][0], offsets[i][1], offsets[i + 1][0], offsets[i + 1][1]};
+        const Float4 slope = diff * first;
+        const Float4 speed = first * first;
+        const Float4 bend = diff * second;
+        u[i] = newtonStep(u[i], slope[0] + slope[1], (speed[0] + speed[1]) + (bend[0] + bend[1]));
+        u[i + 1] = newtonStep(u[i + 1], slope[2] + slope[3], (speed[2] + speed[3]) + (bend[2] + bend[3]));
+    }
+    if (i < count) u[i] = newtonRaphsonRootFind(offsets[i], WideCurve<3>(d1), WideCurve<2>(d2), u[i]);
+}
+
 class CurveFitter {
 public:
     CurveFitter(std::span<const geom::Point> points, int first, int last)
-        : _p(points), _origin(first), _u(size_t(last - first + 1)), _step(_u.size()) {
+        : _p(points), _origin(first), _u(size_t(last - first + 1)), _step(_u.size()), _offset(_u.size()) {
         // Every run measures the same distances between neighbours; they are taken once.
         for (int i = first + 1; i <= last; ++i) _step[size_t(i - first)] = distance(at(i), at(i - 1));
     }
@@ -98,6 +326,9 @@ public:
 private:
     geom::Point at(int i) const { return _p[size_t(i)]; }
     float& u(int i) { return _u[size_t(i - _origin)]; }
+    Float2& offset(int i) { return _offset[size_t(i - _origin)]; }
+    // The curve at point i's parameter minus point i.
+    Float2 offsetFrom(const WideCurve<4>& curve, int i) { return evaluate(curve, Weights(u(i))) - toFloat2(at(i)); }
 
     void emit(const Cubic& c) { _out.push_back(PathElement::cubic(c[1], c[2], c[3])); }
 
@@ -108,8 +339,12 @@ private:
             emit({at(first), at(first) + withLength(t1, dist), at(last) + withLength(t2, dist), at(last)});
             return true;
         }
+        const geom::Point n1 = normalized(t1);
+        const geom::Point n2 = normalized(t2);
         chordLengthParameterize(first, last);
-        Cubic cubic = generateBezier(first, last, t1, t2);
+        BezierSums sums(n1, n2, at(first), at(last));
+        sums.add(&u(first), &_p[size_t(first)], last - first + 1);
+        Cubic cubic = bezier(first, last, t1, t2, sums);
         float error = computeMaxError(first, last, cubic, split);
         if (error < kAcceptedError) {
             emit(cubic);
@@ -117,11 +352,20 @@ private:
         }
         if (error < kIterationError) {
             for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
-                const std::array<geom::Point, 3> q1{scale(cubic[1] - cubic[0], 3.0f), scale(cubic[2] - cubic[1], 3.0f),
+                const std::array<geom::Point, 3> d1{scale(cubic[1] - cubic[0], 3.0f), scale(cubic[2] - cubic[1], 3.0f),
                                                     scale(cubic[3] - cubic[2], 3.0f)};
-                const std::array<geom::Point, 2> q2{scale(q1[1] - q1[0], 2.0f), scale(q1[2] - q1[1], 2.0f)};
-                for (int i = first; i <= last; ++i) u(i) = newtonRaphsonRootFind(cubic, q1, q2, at(i), u(i));
-                cubic = generateBezier(first, last, t1, t2);
+                const std::array<geom::Point, 2> d2{scale(d1[1] - d1[0], 2.0f), scale(d1[2] - d1[1], 2.0f)};
+                const WideCurve<3> q1(d1);
+                const WideCurve<2> q2(d2);
+                // The interior points' offsets from the curve were found by the error measurement just before;
+                // only the two end points need the curve evaluated again.
+                const WideCurve<4> q(cubic);
+                u(first) = newtonRaphsonRootFind(offsetFrom(q, first), q1, q2, u(first));
+                newtonSteps(d1, d2, &offset(first + 1), &u(first + 1), last - first - 1);
+                u(last) = newtonRaphsonRootFind(offsetFrom(q, last), q1, q2, u(last));
+                BezierSums next(n1, n2, at(first), at(last));
+                next.add(&u(first), &_p[size_t(first)], last - first + 1);
+                cubic = bezier(first, last, t1, t2, next);
                 error = computeMaxError(first, last, cubic, split);
                 if (error < kAcceptedError) {
                     emit(cubic);
@@ -144,31 +388,11 @@ private:
         }
     }
 
-    Cubic generateBezier(int first, int last, geom::Point t1, geom::Point t2) {
-        const geom::Point n1 = normalized(t1);
-        const geom::Point n2 = normalized(t2);
+    // The cubic from the summed system of the run's points at their current parameters.
+    Cubic bezier(int first, int last, geom::Point t1, geom::Point t2, const BezierSums& sums) const {
         const geom::Point p0 = at(first);
         const geom::Point p3 = at(last);
-        float c11 = 0.0f, c12 = 0.0f, c22 = 0.0f, x1 = 0.0f, x2 = 0.0f;
-        for (int i = first; i <= last; ++i) {
-            const float t = u(i);
-            const float s = 1.0f - t;
-            const float b0 = s * s * s;
-            const float b1 = 3.0f * t * s * s;
-            const float b2 = 3.0f * t * t * s;
-            const float b3 = t * t * t;
-            const geom::Point a1 = scale(n1, b1);
-            const geom::Point a2 = scale(n2, b2);
-            const geom::Point tmp = at(i) - (scale(p0, b0 + b1) + scale(p3, b2 + b3));
-            c11 += dot(a1, a1);
-            c12 += dot(a1, a2);
-            c22 += dot(a2, a2);
-            x1 += dot(a1, tmp);
-            x2 += dot(a2, tmp);
-        }
-        const float det = c11 * c22 - c12 * c12;
-        float alpha1 = det == 0.0f ? 0.0f : (x1 * c22 - x2 * c12) / det;
-        float alpha2 = det == 0.0f ? 0.0f : (c11 * x2 - c12 * x1) / det;
+        auto [alpha1, alpha2] = sums.solve();
         const float seg = distance(p3, p0);
         const double epsilon = 1.0e-6 * double(seg);
         // Control points behind their end points, or a nearly singular system, give the classic fallback of a
@@ -182,17 +406,13 @@ private:
     // The largest squared distance of an interior point from the curve at its parameter; `split` is where it is
     // reached, the later point on a tie. A distance that is not finite counts as infinitely bad.
     float computeMaxError(int first, int last, const Cubic& cubic, int& split) {
-        float maxError = 0.0f;
         split = first + 1;
-        for (int i = first + 1; i < last; ++i) {
-            const geom::Point d = evaluateCubic(cubic, Weights(u(i))) - at(i);
-            float error = dot(d, d);
-            if (!std::isfinite(error)) error = std::numeric_limits<float>::infinity();
-            if (error >= maxError) {
-                maxError = error;
-                split = i;
-            }
-        }
+        if (last - first < 2) return 0.0f;
+        const int count = last - first - 1;
+        int worst = 0;
+        const float maxError =
+            measureOffsets(cubic, &u(first + 1), &_p[size_t(first + 1)], &offset(first + 1), count, worst);
+        split = first + 1 + worst;
         return maxError;
     }
 
@@ -200,6 +420,9 @@ private:
     int _origin;
     std::vector<float> _u;
     std::vector<float> _step;  // |p[i] − p[i − 1]|, indexed like _u
+    // The curve at each interior point's parameter minus the point, as the last error measurement found it;
+    // the Newton step that follows it starts from the same values.
+    std::vector<Float2> _offset;
     Outline _out;
 };
 

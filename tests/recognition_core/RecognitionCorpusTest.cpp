@@ -90,7 +90,7 @@ std::vector<Point> shapePoints(Random& random, int n) {
     const double turn = random.between(-std::numbers::pi, std::numbers::pi);
     std::vector<Point> out;
     switch (random.below(11)) {
-        case 0:    // circle, ellipse or arc, closing short of, onto or past its start
+        case 0:  // circle, ellipse or arc, closing short of, onto or past its start
         case 1: {
             const double b = random.chance(0.5) ? size : size * random.between(0.2, 1.0);
             const double start = random.between(0, 2 * std::numbers::pi);
@@ -105,7 +105,7 @@ std::vector<Point> shapePoints(Random& random, int n) {
             }
             break;
         }
-        case 2:    // closed polygon of 3 to 8 corners, regular or irregular
+        case 2:  // closed polygon of 3 to 8 corners, regular or irregular
         case 3: {
             const int k = 3 + random.below(6);
             const bool regular = random.chance(0.5);
@@ -116,8 +116,9 @@ std::vector<Point> shapePoints(Random& random, int n) {
                 corners.push_back({float(cx + r * std::cos(a)), float(cy + r * std::sin(a))});
             }
             if (!regular) corners.back() = corners.front();
-            if (random.chance(0.3)) corners.back() = {corners.back().x + float(random.between(-40, 40)),
-                                                       corners.back().y + float(random.between(-40, 40))};
+            if (random.chance(0.3))
+                corners.back() = {corners.back().x + float(random.between(-40, 40)),
+                                  corners.back().y + float(random.between(-40, 40))};
             out = alongPolyline(corners, n);
             break;
         }
@@ -136,9 +137,8 @@ std::vector<Point> shapePoints(Random& random, int n) {
             break;
         }
         case 5: {  // line
-            out = alongPolyline({{float(cx), float(cy)},
-                                 {float(cx + size * std::cos(turn)), float(cy + size * std::sin(turn))}},
-                                n);
+            out = alongPolyline(
+                {{float(cx), float(cy)}, {float(cx + size * std::cos(turn)), float(cy + size * std::sin(turn))}}, n);
             break;
         }
         case 6: {  // open polyline of 2 to 5 straight pieces
@@ -186,7 +186,8 @@ std::vector<Point> shapePoints(Random& random, int n) {
         default: {  // degenerate: points in a heap, on one spot or on a short dash
             const double spread = random.chance(0.3) ? 0 : random.between(0.1, 20);
             for (int i = 0; i < n; ++i) {
-                out.push_back({float(cx + random.between(-spread, spread)), float(cy + random.between(-spread, spread))});
+                out.push_back(
+                    {float(cx + random.between(-spread, spread)), float(cy + random.between(-spread, spread))});
             }
             break;
         }
@@ -256,8 +257,8 @@ void appendPoint(std::string& out, Point p) {
 // One line per stroke: the record's fields, every element with its points, then the stroke's points as the
 // engine left them (it moves corners and closes strokes in place).
 std::string describe(const skemo::ZNGeomShape& shape, const std::vector<Point>& points) {
-    std::string out = std::to_string(shape.type) + (shape.closed ? " closed" : " open") + " " +
-                      std::to_string(shape.count);
+    std::string out =
+        std::to_string(shape.type) + (shape.closed ? " closed" : " open") + " " + std::to_string(shape.count);
     appendPoint(out, shape.center);
     appendFloat(out, shape.a);
     appendFloat(out, shape.b);
