@@ -93,6 +93,18 @@ TEST_F(TemplatesTest, InstallingIntoAnEmptyCollectionGivesDocumentsThatOpenWithT
         ASSERT_TRUE(shapes && connections);
         EXPECT_EQ(shapes->size(), expected.shapes);
         EXPECT_EQ(connections->size(), expected.connections);
+        // Every connection joins two different items of the template, found by their stored IDs.
+        std::vector<std::uint32_t> IDs;
+        for (const auto& object : *shapes) {
+            if (auto item = std::dynamic_pointer_cast<ZNShapeModelObject>(object)) IDs.push_back(item->ID());
+        }
+        const auto known = [&](std::uint32_t ID) { return std::find(IDs.begin(), IDs.end(), ID) != IDs.end(); };
+        for (const auto& object : *connections) {
+            auto connection = std::dynamic_pointer_cast<ZNShapeConnectionModel>(object);
+            ASSERT_TRUE(connection);
+            EXPECT_TRUE(known(connection->obj1ID()) && known(connection->obj2ID()));
+            EXPECT_NE(connection->obj1ID(), connection->obj2ID());
+        }
         // A template opens as a current document: the version decides how its background and canvas are read.
         const base::Dictionary userInfo = document->properties()->userInfo();
         ASSERT_TRUE(userInfo.count("version"));
