@@ -2,11 +2,11 @@
 
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace store {
@@ -90,8 +90,14 @@ private:
     std::vector<RelationshipDescription> _relationships;
     std::vector<const EntityDescription*> _destinations;
     std::vector<std::size_t> _inverses;
-    std::map<std::string, std::size_t, std::less<>> _attributeIndexes;
-    std::map<std::string, std::size_t, std::less<>> _relationshipIndexes;
+    // Every read and write of a value by key looks its name up here, so these are hashed.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>>;
+    NameIndex _attributeIndexes;
+    NameIndex _relationshipIndexes;
 };
 
 }  // namespace store

@@ -164,10 +164,14 @@ void ManagedObject::setValueForKey(const base::Value& value, std::string_view ke
     if (auto index = _entity->attributeIndex(key)) {
         auto accepted = acceptedValue(*index, value);
         if (!accepted) return;
-        willChangeValueForKey(key);
+        // A change that nobody observes needs no bracket: nothing can start observing between the two calls,
+        // and an outer bracket that a custom accessor holds open stays balanced either way. Objects are filled
+        // by the thousand before anyone looks at them, so this is the common case.
+        const bool announce = hasObservers(key);
+        if (announce) willChangeValueForKey(key);
         storeValue(*index, std::move(*accepted));
         markUpdated();
-        didChangeValueForKey(key);
+        if (announce) didChangeValueForKey(key);
     } else if (auto relation = _entity->relationshipIndex(key)) {
         setRelationship(*relation, value, true);
     }

@@ -90,6 +90,8 @@ base::Value readValue(const SqliteStatement& s, int column, AttributeType type) 
     return {};
 }
 
+constexpr SqliteStatement::Binding InPlace = SqliteStatement::Binding::InPlace;
+
 // False when the value cannot be bound; for an archived value, when it cannot be archived.
 bool bindValue(SqliteStatement& s, int index, AttributeType type, const base::Value& value) {
     if (value.isNil()) return s.bindNull(index);
@@ -98,9 +100,12 @@ bool bindValue(SqliteStatement& s, int index, AttributeType type, const base::Va
         case AttributeType::UInt32: return s.bindInteger(index, value.integerValue());
         case AttributeType::Float: return s.bindReal(index, value.doubleValue());
         case AttributeType::Bool: return s.bindInteger(index, value.boolValue() ? 1 : 0);
-        case AttributeType::String: return s.bindText(index, value.stringValue());
+        // The object holds its values unchanged while it is saved, so SQLite reads them where they are.
+        case AttributeType::String:
+            if (const std::string* text = value.asString()) return s.bindText(index, *text, InPlace);
+            return s.bindNull(index);
         case AttributeType::Binary:
-            if (const base::Data* data = value.asData()) return s.bindBlob(index, *data);
+            if (const base::Data* data = value.asData()) return s.bindBlob(index, *data, InPlace);
             return s.bindNull(index);
         case AttributeType::Archived:
             return false;  // bound from the object's archive
@@ -439,15 +444,16 @@ bool PersistentStore::bindRow(SqliteStatement& statement, const Table& table, co
     const EntityDescription& entity = *object._entity;
     const auto& [attributeColumns, relationshipColumns] = table.entityColumns.at(&entity);
     statement.reset();
-    if (!statement.bindText(1, entity.name())) return fail(error, _db->lastError());
+    if (!statement.bindText(1, entity.name(), InPlace)) return fail(error, _db->lastError());
     for (std::size_t i = 0; i < attributeColumns.size(); ++i) {
         const int parameter = attributeColumns[i] + 2;
         bool bound;
         if (entity.attributes()[i].type == AttributeType::Archived) {
             const auto& archive = object._archives[i];
             if (!archive.decoded || !object._values[i].isNil()) {
-                auto bytes = object.archiveOf(i);
-                bound = bytes && statement.bindBlob(parameter, *bytes);
+                // The object keeps the archive it made, so the bytes stay put until the row is written.
+                const std::shared_ptr<const base::Data> bytes = object.archiveOf(i);
+                bound = bytes && statement.bindBlob(parameter, *bytes, InPlace);
             } else {
                 bound = statement.bindNull(parameter);
             }

@@ -30,16 +30,26 @@ bool SqliteStatement::bindReal(int index, double value) {
     return sqlite3_bind_double(_statement, index, value) == SQLITE_OK;
 }
 
-bool SqliteStatement::bindText(int index, std::string_view text) {
-    return sqlite3_bind_text64(_statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) ==
+namespace {
+
+sqlite3_destructor_type destructorFor(SqliteStatement::Binding binding) {
+    return binding == SqliteStatement::Binding::InPlace ? SQLITE_STATIC : SQLITE_TRANSIENT;
+}
+
+}  // namespace
+
+bool SqliteStatement::bindText(int index, std::string_view text, Binding binding) {
+    // An empty view may have no storage, which SQLite would take as NULL.
+    if (text.empty()) text = "";
+    return sqlite3_bind_text64(_statement, index, text.data(), text.size(), destructorFor(binding), SQLITE_UTF8) ==
            SQLITE_OK;
 }
 
-bool SqliteStatement::bindBlob(int index, const base::Data& data) {
+bool SqliteStatement::bindBlob(int index, const base::Data& data, Binding binding) {
     // An empty vector may have no storage; SQLite takes a null pointer as NULL, so empty data is bound as a
     // zero-length blob explicitly.
     if (data.empty()) return sqlite3_bind_zeroblob(_statement, index, 0) == SQLITE_OK;
-    return sqlite3_bind_blob64(_statement, index, data.data(), data.size(), SQLITE_TRANSIENT) == SQLITE_OK;
+    return sqlite3_bind_blob64(_statement, index, data.data(), data.size(), destructorFor(binding)) == SQLITE_OK;
 }
 
 int SqliteStatement::step() { return sqlite3_step(_statement); }

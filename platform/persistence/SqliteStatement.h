@@ -25,12 +25,16 @@ public:
 
     bool isValid() const { return _statement != nullptr; }
 
+    // Whether SQLite copies bound text and blobs, or reads them where they are: in place only when the caller
+    // keeps them alive and unchanged until the statement is reset.
+    enum class Binding { Copied, InPlace };
+
     // Parameters count from 1.
     bool bindNull(int index);
     bool bindInteger(int index, std::int64_t value);
     bool bindReal(int index, double value);
-    bool bindText(int index, std::string_view text);
-    bool bindBlob(int index, const base::Data& data);
+    bool bindText(int index, std::string_view text, Binding binding = Binding::Copied);
+    bool bindBlob(int index, const base::Data& data, Binding binding = Binding::Copied);
 
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int step();
