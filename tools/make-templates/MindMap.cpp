@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "model/ZNBackground.h"
 #include "model/ZNShapeConnectionModel.h"
 #include "tools/make-templates/Palette.h"
 #include "tools/make-templates/TemplateBuilder.h"
@@ -42,6 +43,8 @@ std::vector<geom::Point> cloudPoints(float width, float height) {
 }  // namespace
 
 void drawMindMap(TemplateBuilder& b) {
+    // Warm paper, one of the plain backgrounds of the canvas settings.
+    b.setBackground(ZNBackground::backgroundWithColor(hex(0xFFFBF0)));
     b.title("Planning a Product Launch", 0.0f);
 
     Look hub = labelLook(hex(0x5D3A00), 20.0f, true);
