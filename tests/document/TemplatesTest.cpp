@@ -32,6 +32,7 @@ struct Expected {
 constexpr Expected kTemplates[] = {
     {"Flow Chart", 11, 10},
     {"Mind Map", 20, 18},
+    {"Network", 12, 9},
     {"Org Chart", 13, 10},
 };
 

@@ -17,6 +17,7 @@ std::span<const Template> allTemplates();
 
 void drawFlowChart(TemplateBuilder& builder);
 void drawMindMap(TemplateBuilder& builder);
+void drawNetworkDiagram(TemplateBuilder& builder);
 void drawOrgChart(TemplateBuilder& builder);
 
 }  // namespace skemo::templates

@@ -22,6 +22,7 @@ std::span<const Template> allTemplates() {
     static constexpr Template list[] = {
         {"Flow Chart", drawFlowChart},
         {"Mind Map", drawMindMap},
+        {"Network", drawNetworkDiagram},
         {"Org Chart", drawOrgChart},
     };
     return list;
