@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -33,13 +34,16 @@ private:
 // grow with n to keep that spacing.
 constexpr float kSpacing = 9.0f;
 
-// A hand-drawn circle of n points that stops a little short of its start.
+// A hand-drawn circle of n points that stops a little short of its start: 0.15 rad short, but never more than 60
+// points, so that even the largest circle ends within the closing distance of 80 and is recognised as a circle
+// (a gap that grew with the radius made the 1000-point circle an open free curve).
 std::vector<Point> circle(int n) {
     Jitter jitter(1.5f);
     const float radius = kSpacing * float(n) / float(2 * std::numbers::pi);
+    const double gap = std::min(0.15, 60.0 / radius);
     std::vector<Point> points;
     for (int i = 0; i < n; ++i) {
-        const double a = 0.3 + (2 * std::numbers::pi - 0.15) * i / (n - 1);
+        const double a = 0.3 + (2 * std::numbers::pi - gap) * i / (n - 1);
         const float r = radius + jitter();
         points.push_back({400 + r * float(std::cos(a)), 300 + r * float(std::sin(a))});
     }

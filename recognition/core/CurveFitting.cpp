@@ -294,7 +294,12 @@ struct PairWeights {
 class CurveFitter {
 public:
     CurveFitter(std::span<const geom::Point> points, int first, int last)
-        : _p(points), _origin(first), _u(size_t(last - first + 1)), _step(_u.size()), _offset(_u.size()) {
+        : _p(points),
+          _origin(first),
+          _u(size_t(last - first + 1)),
+          _step(_u.size()),
+          _lengths(_u.size()),
+          _offset(_u.size()) {
         // Every run measures the same distances between neighbours; they are taken once.
         for (int i = first + 1; i <= last; ++i) _step[size_t(i - first)] = distance(at(i), at(i - 1));
     }
@@ -326,6 +331,7 @@ public:
 private:
     geom::Point at(int i) const { return _p[size_t(i)]; }
     float& u(int i) { return _u[size_t(i - _origin)]; }
+    float& length(int i) { return _lengths[size_t(i - _origin)]; }
     Float2& offset(int i) { return _offset[size_t(i - _origin)]; }
     // The curve at point i's parameter minus point i.
     Float2 offsetFrom(const WideCurve<4>& curve, int i) { return evaluate(curve, Weights(u(i))) - toFloat2(at(i)); }
@@ -379,13 +385,31 @@ private:
     // Parameters proportional to the distance along the polyline. Points that all coincide have no length to
     // measure; they are spread evenly instead of being divided by zero.
     void chordLengthParameterize(int first, int last) {
-        u(first) = 0.0f;
-        for (int i = first + 1; i <= last; ++i) u(i) = u(i - 1) + _step[size_t(i - _origin)];
-        const float total = u(last);
-        const auto steps = static_cast<float>(last - first);
-        for (int i = first + 1; i <= last; ++i) {
-            u(i) = total == 0.0f ? static_cast<float>(i - first) / steps : u(i) / total;
+        // The distances along the polyline are summed from the run's first point. The first half of a split run
+        // starts where the run started, so the sums that the run left behind serve it unchanged.
+        if (_lengthsFrom != first || _lengthsUntil < last) {
+            _lengths[size_t(first - _origin)] = 0.0f;
+            for (int i = first + 1; i <= last; ++i) length(i) = length(i - 1) + _step[size_t(i - _origin)];
+            _lengthsFrom = first;
+            _lengthsUntil = last;
         }
+        u(first) = 0.0f;
+        const float total = length(last);
+        if (total == 0.0f) {
+            const auto steps = static_cast<float>(last - first);
+            for (int i = first + 1; i <= last; ++i) u(i) = static_cast<float>(i - first) / steps;
+            return;
+        }
+        // Four quotients at a time; a vector division rounds each lane like the scalar one.
+        int i = first + 1;
+        const Float4 divisor{total, total, total, total};
+        for (; i + 4 <= last + 1; i += 4) {
+            Float4 lengths;
+            std::memcpy(&lengths, &length(i), sizeof lengths);
+            const Float4 quotients = lengths / divisor;
+            std::memcpy(&u(i), &quotients, sizeof quotients);
+        }
+        for (; i <= last; ++i) u(i) = length(i) / total;
     }
 
     // The cubic from the summed system of the run's points at their current parameters.
@@ -420,6 +444,10 @@ private:
     int _origin;
     std::vector<float> _u;
     std::vector<float> _step;  // |p[i] − p[i − 1]|, indexed like _u
+    // The distance along the polyline from point _lengthsFrom, valid up to point _lengthsUntil.
+    std::vector<float> _lengths;
+    int _lengthsFrom = -1;
+    int _lengthsUntil = -1;
     // The curve at each interior point's parameter minus the point, as the last error measurement found it;
     // the Newton step that follows it starts from the same values.
     std::vector<Float2> _offset;
