@@ -196,11 +196,12 @@ private:
     float _x1 = 0.0f;
 };
 
-// The offsets of `count` points from the cubic at their parameters, written to `offsets`, and the largest squared
-// offset, with the index of the point where it is reached (the later one on a tie; a value that is not finite
-// counts as infinitely large). Two points share each pass through the loop, side by side in four double lanes;
-// on processors with 256-bit vectors that halves the instructions of the fit's most frequent step, and elsewhere
-// the compiler splits the lanes into pairs. Either way each lane does the scalar formula's operations in order.
+// The offsets of a run's `count` points from the cubic at their parameters, written to `offsets`, and the largest
+// squared offset of an interior point, with the index of the point where it is reached (the later one on a tie; a
+// value that is not finite counts as infinitely large). Two points share each pass through the loop, side by side in
+// four double lanes; on processors with 256-bit vectors that halves the instructions of the fit's most frequent step,
+// and elsewhere the compiler splits the lanes into pairs. Either way each lane does the scalar formula's operations in
+// order.
 using Double4 = double __attribute__((vector_size(32)));
 
 // Control points in double precision, each repeated for two points side by side.
@@ -232,8 +233,10 @@ struct PairWeights {
     const PairCurve<4> pair(cubic);
     const auto& v = pair.v;
     float maxError = 0.0f;
-    worst = 0;
+    worst = 1;
+    // Only the interior points count: the curve passes through both end points.
     auto consider = [&](float error, int i) {
+        if (i == 0 || i == count - 1) return;
         if (!(error <= std::numeric_limits<float>::max())) error = std::numeric_limits<float>::infinity();
         if (error >= maxError) {
             maxError = error;
@@ -333,8 +336,6 @@ private:
     float& u(int i) { return _u[size_t(i - _origin)]; }
     float& length(int i) { return _lengths[size_t(i - _origin)]; }
     Float2& offset(int i) { return _offset[size_t(i - _origin)]; }
-    // The curve at point i's parameter minus point i.
-    Float2 offsetFrom(const WideCurve<4>& curve, int i) { return evaluate(curve, Weights(u(i))) - toFloat2(at(i)); }
 
     void emit(const Cubic& c) { _out.push_back(PathElement::cubic(c[1], c[2], c[3])); }
 
@@ -361,14 +362,8 @@ private:
                 const std::array<geom::Point, 3> d1{scale(cubic[1] - cubic[0], 3.0f), scale(cubic[2] - cubic[1], 3.0f),
                                                     scale(cubic[3] - cubic[2], 3.0f)};
                 const std::array<geom::Point, 2> d2{scale(d1[1] - d1[0], 2.0f), scale(d1[2] - d1[1], 2.0f)};
-                const WideCurve<3> q1(d1);
-                const WideCurve<2> q2(d2);
-                // The interior points' offsets from the curve were found by the error measurement just before;
-                // only the two end points need the curve evaluated again.
-                const WideCurve<4> q(cubic);
-                u(first) = newtonRaphsonRootFind(offsetFrom(q, first), q1, q2, u(first));
-                newtonSteps(d1, d2, &offset(first + 1), &u(first + 1), last - first - 1);
-                u(last) = newtonRaphsonRootFind(offsetFrom(q, last), q1, q2, u(last));
+                // The points' offsets from the curve were found by the error measurement just before.
+                newtonSteps(d1, d2, &offset(first), &u(first), last - first + 1);
                 BezierSums next(n1, n2, at(first), at(last));
                 next.add(&u(first), &_p[size_t(first)], last - first + 1);
                 cubic = bezier(first, last, t1, t2, next);
@@ -430,13 +425,10 @@ private:
     // The largest squared distance of an interior point from the curve at its parameter; `split` is where it is
     // reached, the later point on a tie. A distance that is not finite counts as infinitely bad.
     float computeMaxError(int first, int last, const Cubic& cubic, int& split) {
-        split = first + 1;
-        if (last - first < 2) return 0.0f;
-        const int count = last - first - 1;
-        int worst = 0;
+        int worst = 1;
         const float maxError =
-            measureOffsets(cubic, &u(first + 1), &_p[size_t(first + 1)], &offset(first + 1), count, worst);
-        split = first + 1 + worst;
+            measureOffsets(cubic, &u(first), &_p[size_t(first)], &offset(first), last - first + 1, worst);
+        split = first + worst;
         return maxError;
     }
 
