@@ -25,61 +25,14 @@ constexpr int kMaxIterations = 4;
 
 using Cubic = std::array<geom::Point, 4>;
 
-// Points of Bézier curves by de Casteljau's construction: every level is a single-precision point, interpolated
-// with the weight 1 − u in double precision, so every level is rounded to single precision before the next one.
-//
-// The fit spends most of its time here, so x and y travel side by side in one two-lane vector and the control
-// points are widened to double once per curve instead of once per evaluation. Each lane does exactly the
-// operations of the scalar formula, in the same order, so the results are the same bit for bit. The vectors also
-// keep the compiler honest: when it packs the scalar form of these lines into vectors by itself, it has been seen
-// to leave out the rounding between the levels, which changes the results.
-using Double2 = double __attribute__((vector_size(16)));
+// The fit spends nearly all its time evaluating cubics and summing the least-squares system, so those steps work
+// on explicit vectors: x and y side by side, and two or four points per pass. Each lane does exactly the
+// operations of the scalar formula, in the same order and precision, so the results are the same bit for bit.
+// The explicit vectors also keep the compiler honest: when GCC 12 packs the scalar form of de Casteljau's
+// construction into vectors by itself, it drops the rounding to single precision between the levels.
 using Float2 = float __attribute__((vector_size(8)));
-
-inline Double2 widen(geom::Point p) { return Double2{p.x, p.y}; }
-inline Double2 widen(Float2 p) { return __builtin_convertvector(p, Double2); }
-inline Float2 narrow(Double2 v) { return __builtin_convertvector(v, Float2); }
-inline Float2 toFloat2(geom::Point p) { return Float2{p.x, p.y}; }
-
-struct Weights {
-    Double2 w;  // 1 − u in both lanes
-    Double2 t;  // u in both lanes
-    explicit Weights(float u) {
-        const double du = u;
-        w = Double2{1.0 - du, 1.0 - du};
-        t = Double2{du, du};
-    }
-    // (1 − u)·a + u·b, rounded to single precision.
-    Float2 lerp(Double2 a, Double2 b) const { return narrow(w * a + t * b); }
-};
-
-// Control points widened to double, ready for many evaluations of the same curve.
-template <size_t N>
-struct WideCurve {
-    std::array<Double2, N> v;
-    explicit WideCurve(const std::array<geom::Point, N>& points) {
-        for (size_t k = 0; k < N; ++k) v[k] = widen(points[k]);
-    }
-};
-
-inline Float2 evaluate(const WideCurve<4>& c, const Weights& k) {
-    const Double2 a = widen(k.lerp(c.v[0], c.v[1]));
-    const Double2 b = widen(k.lerp(c.v[1], c.v[2]));
-    const Double2 d = widen(k.lerp(c.v[2], c.v[3]));
-    return k.lerp(widen(k.lerp(a, b)), widen(k.lerp(b, d)));
-}
-
-inline Float2 evaluate(const WideCurve<3>& c, const Weights& k) {
-    return k.lerp(widen(k.lerp(c.v[0], c.v[1])), widen(k.lerp(c.v[1], c.v[2])));
-}
-
-inline Float2 evaluate(const WideCurve<2>& c, const Weights& k) { return k.lerp(c.v[0], c.v[1]); }
-
-// x·x' + y·y' in single precision.
-inline float dot(Float2 a, Float2 b) {
-    const Float2 products = a * b;
-    return products[0] + products[1];
-}
+using Float4 = float __attribute__((vector_size(16)));
+using Double4 = double __attribute__((vector_size(32)));
 
 // One Newton step towards the parameter of the curve point Q(u) nearest to P, given the numerator (Q − P)·Q′ and
 // the denominator Q′·Q′ + (Q − P)·Q″.
@@ -90,21 +43,10 @@ inline float newtonStep(float u, float numerator, float denominator) {
     return std::isfinite(next) ? next : u;
 }
 
-// The Newton step for one point: `diff` is the curve point at u minus the point; `q1` and `q2` are the first and
-// second derivative of the curve.
-float newtonRaphsonRootFind(Float2 diff, const WideCurve<3>& q1, const WideCurve<2>& q2, float u) {
-    const Weights k(u);
-    const Float2 q1u = evaluate(q1, k);
-    const Float2 q2u = evaluate(q2, k);
-    return newtonStep(u, dot(diff, q1u), dot(q1u, q1u) + dot(diff, q2u));
-}
-
 // The least-squares system of the cubic along two end tangents, summed point by point in stroke order. The
 // Bernstein weights, the products and the five sums are those of the scalar formulas, operation for operation:
 // four points at a time side by side (one lane each) up to each point's five terms, which are then added to the
 // sums one point after the other, so that the sums come out the same bit for bit.
-using Float4 = float __attribute__((vector_size(16)));
-
 class BezierSums {
 public:
     BezierSums(geom::Point n1, geom::Point n2, geom::Point p0, geom::Point p3) : _n1(n1), _n2(n2), _p0(p0), _p3(p3) {}
@@ -243,29 +185,22 @@ struct PairWeights {
             worst = i;
         }
     };
-    int i = 0;
-    for (; i + 1 < count; i += 2) {
-        const PairWeights k(u[i], u[i + 1]);
+    // A run of odd length evaluates its last point twice, in both halves of the lanes.
+    for (int i = 0; i < count; i += 2) {
+        const int j = i + 1 < count ? i + 1 : i;
+        const PairWeights k(u[i], u[j]);
         // The levels of de Casteljau's construction, each rounded to single precision and widened again.
         const Double4 a = __builtin_convertvector(k.lerp(v[0], v[1]), Double4);
         const Double4 b = __builtin_convertvector(k.lerp(v[1], v[2]), Double4);
         const Double4 c = __builtin_convertvector(k.lerp(v[2], v[3]), Double4);
         const Double4 ab = __builtin_convertvector(k.lerp(a, b), Double4);
         const Double4 bc = __builtin_convertvector(k.lerp(b, c), Double4);
-        const Float4 q = k.lerp(ab, bc);
-        Float4 p;
-        std::memcpy(&p, &points[i], sizeof p);
-        const Float4 d = q - p;
+        const Float4 d = k.lerp(ab, bc) - Float4{points[i].x, points[i].y, points[j].x, points[j].y};
         offsets[i] = Float2{d[0], d[1]};
-        offsets[i + 1] = Float2{d[2], d[3]};
+        offsets[j] = Float2{d[2], d[3]};
         const Float4 squares = d * d;
         consider(squares[0] + squares[1], i);
-        consider(squares[2] + squares[3], i + 1);
-    }
-    if (i < count) {
-        const Float2 d = evaluate(WideCurve<4>(cubic), Weights(u[i])) - toFloat2(points[i]);
-        offsets[i] = d;
-        consider(dot(d, d), i);
+        if (j != i) consider(squares[2] + squares[3], j);
     }
     return maxError;
 }
@@ -277,21 +212,21 @@ struct PairWeights {
                                                                           const Float2* offsets, float* u, int count) {
     const PairCurve<3> q1(d1);
     const PairCurve<2> q2(d2);
-    int i = 0;
-    for (; i + 1 < count; i += 2) {
-        const PairWeights k(u[i], u[i + 1]);
+    for (int i = 0; i < count; i += 2) {
+        const int j = i + 1 < count ? i + 1 : i;
+        const PairWeights k(u[i], u[j]);
         const Double4 a = __builtin_convertvector(k.lerp(q1.v[0], q1.v[1]), Double4);
         const Double4 b = __builtin_convertvector(k.lerp(q1.v[1], q1.v[2]), Double4);
         const Float4 first = k.lerp(a, b);
         const Float4 second = k.lerp(q2.v[0], q2.v[1]);
-        const Float4 diff{offsets[i][0], offsets[i][1], offsets[i + 1][0], offsets[i + 1][1]};
+        const Float4 diff{offsets[i][0], offsets[i][1], offsets[j][0], offsets[j][1]};
         const Float4 slope = diff * first;
         const Float4 speed = first * first;
         const Float4 bend = diff * second;
-        u[i] = newtonStep(u[i], slope[0] + slope[1], (speed[0] + speed[1]) + (bend[0] + bend[1]));
-        u[i + 1] = newtonStep(u[i + 1], slope[2] + slope[3], (speed[2] + speed[3]) + (bend[2] + bend[3]));
+        const float next = newtonStep(u[i], slope[0] + slope[1], (speed[0] + speed[1]) + (bend[0] + bend[1]));
+        u[j] = newtonStep(u[j], slope[2] + slope[3], (speed[2] + speed[3]) + (bend[2] + bend[3]));
+        u[i] = next;
     }
-    if (i < count) u[i] = newtonRaphsonRootFind(offsets[i], WideCurve<3>(d1), WideCurve<2>(d2), u[i]);
 }
 
 class CurveFitter {
