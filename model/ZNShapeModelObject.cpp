@@ -122,6 +122,9 @@ void ZNShapeModelObject::initWithPoints(const ZNPointsArray* points) {
     _lineWidth = _mainObj->lineWidth();
     _fillColor = _mainObj->fillColor();
     _strokeColor = _mainObj->strokeColor();
+    // The stored forms follow the colours taken, or a reopened item would take whatever the defaults are then.
+    _fillColorString = componentString(_fillColor);
+    _strokeColorString = componentString(_strokeColor);
     _fontName = _mainObj->fontName();
     _fontSize = _mainObj->fontSize();
     _textColor = _mainObj->textColor();

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "model/MainObject.h"
+#include "model/ZNShapeConnectionModel.h"
 #include "model/ZNShapeGroup.h"
 #include "model/ZNShapeLineModel.h"
 #include "model/ZNShapePolygonModel.h"
@@ -149,6 +151,32 @@ TEST_F(ItemStoreTest, ItemsComeBackFromTheStoreAsTheyWereSaved) {
     EXPECT_EQ(byID(loaded, 4)->containingGroup(), reopened);
     reopened->setPosition({140, 260});
     EXPECT_EQ(byID(loaded, 4)->position(), geom::Point(a->position().x + 10, a->position().y));
+}
+
+TEST_F(ItemStoreTest, ItemsMadeFromTheDrawingDefaultsKeepTheirColoursWhenTheDefaultsChange) {
+    auto& main = MainObject::sharedMainObject();
+    const gfx::Color red = gfx::Color::rgb(0.8f, 0.1f, 0.1f), green = gfx::Color::rgb(0.1f, 0.7f, 0.2f);
+    main.setStrokeColor(red);
+    main.setFillColor(green);
+    auto first = open();
+    auto a = polygon({50, 250}, {{-20, -20}, {20, -20}, {20, 20}, {-20, 20}});
+    a->setID(1);
+    auto b = polygon({250, 250}, {{-20, -20}, {20, -20}, {20, 20}, {-20, 20}});
+    b->setID(2);
+    auto connection = ZNShapeConnectionModel::createWithObj1(a, b);
+    ASSERT_TRUE(connection);
+    connection->setID(3);
+    ASSERT_TRUE(first->commit());
+
+    // Other defaults by the time the document is opened again must not repaint what was drawn before.
+    main.setStrokeColor(gfx::Color::rgb(0, 0, 1));
+    main.setFillColor(gfx::Color::rgb(1, 1, 0));
+    auto second = open();
+    const auto again = byID(second->fetchAll(), 3);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->className(), "ZNShapeConnectionModel");
+    EXPECT_EQ(again->strokeColor(), red);
+    EXPECT_EQ(again->fillColor(), green);
 }
 
 TEST_F(ItemStoreTest, TheArchivedFormRoundTripsAndRefusesForeignClasses) {
