@@ -31,9 +31,7 @@ public:
 
     size_t count() const { return _pieces.size(); }
     geom::Point at(size_t i) const { return _points[size_t(_pieces[i].start)]; }
-    float side(size_t i) const {
-        return distance(_points[size_t(_pieces[i].end)], _points[size_t(_pieces[i].start)]);
-    }
+    float side(size_t i) const { return distance(_points[size_t(_pieces[i].end)], _points[size_t(_pieces[i].start)]); }
     float angle(size_t i) const { return _pieces[i].angle; }
 
     // A corner belongs to the piece it ends and the piece it starts; corner 0 is the first and the last point.
@@ -78,10 +76,17 @@ void finishPolygon(ZNGeomShape& shape, const Corners& corners, std::uint32_t typ
     shape.center = corners.mean();
 }
 
-// The arc cosine of a dot product of unit vectors, which rounding can push just outside [−1, 1].
-float clampedArcCosine(float cosine) {
-    return static_cast<float>(std::acos(std::clamp(double(cosine), -1.0, 1.0)));
+// The smallest count of n points whose share, count/n in single precision, is more than `share`: the fitters'
+// test of a share, answered for every count at once.
+int smallestCountAbove(float share, size_t n) {
+    const auto total = static_cast<float>(n);
+    int count = std::max(0, static_cast<int>(share * total) - 2);
+    while (!(static_cast<float>(count) / total > share)) ++count;
+    return count;
 }
+
+// The arc cosine of a dot product of unit vectors, which rounding can push just outside [−1, 1].
+float clampedArcCosine(float cosine) { return static_cast<float>(std::acos(std::clamp(double(cosine), -1.0, 1.0))); }
 
 }  // namespace
 
@@ -193,8 +198,8 @@ bool FitQuadrilateral(ZNGeomShape& shape, std::span<geom::Point> points, std::sp
     const geom::Point c1 = place(p0, theta, {u, 0.0f});
     const float sigma2 = cross(c1 - p0, p2 - p0) > 0.0f ? 1.0f : -1.0f;
     const float sigma3 = cross(c1 - p0, p3 - p0) > 0.0f ? 1.0f : -1.0f;
-    const geom::Point c2 = place(p0, theta,
-                                 {static_cast<float>(u * (1.0 + cosAlpha)), static_cast<float>(sigma2 * v * sinAlpha)});
+    const geom::Point c2 =
+        place(p0, theta, {static_cast<float>(u * (1.0 + cosAlpha)), static_cast<float>(sigma2 * v * sinAlpha)});
     const geom::Point c3 =
         place(p0, theta, {static_cast<float>(u * cosAlpha), static_cast<float>(sigma3 * v * sinAlpha)});
 
@@ -247,8 +252,13 @@ bool FitEllipse(ZNGeomShape& shape, std::span<const geom::Point> points) {
 
     const float dmax2 = dmax * dmax;
     const float dmin2 = dmin * dmin;
+    // The arc tangent, sine and cosine of every point make this the engine's most expensive test, so it stops as
+    // soon as its answer is certain: when enough points are close, or too few points are left to make enough.
+    const int needed = smallestCountAbove(kEllipseShare, points.size());
     int close = 0;
+    auto left = static_cast<int>(points.size());
     for (const geom::Point& p : points) {
+        --left;
         const float d = distance(p, c);
         const float phi = static_cast<float>(std::atan2(double(p.y - c.y), double(p.x - c.x))) - psi;
         const auto u = static_cast<float>(d * std::sin(double(phi)));
@@ -256,8 +266,10 @@ bool FitEllipse(ZNGeomShape& shape, std::span<const geom::Point> points) {
         const float q = v * v / dmax2 + u * u / dmin2;
         // A point on the centre makes dmin 0 and q NaN or infinite, which never counts as close.
         if (std::fabs(1.0f - q) < 0.5f) ++close;
+        if (close >= needed) break;
+        if (close + left < needed) return false;
     }
-    if (!(static_cast<float>(close) / static_cast<float>(points.size()) > kEllipseShare)) return false;
+    if (close < needed) return false;
     shape.type = ShapeTypeEllipse;
     shape.a = dmax;
     shape.b = dmin;
