@@ -34,6 +34,14 @@ using Float2 = float __attribute__((vector_size(8)));
 using Float4 = float __attribute__((vector_size(16)));
 using Double4 = double __attribute__((vector_size(32)));
 
+// The steps that evaluate curves are built twice on x86-64: for 256-bit vectors and for the baseline processor,
+// the one to run chosen when the program loads. Elsewhere the compiler maps the vectors onto what there is.
+#if defined(__x86_64__)
+#define SKEMO_WIDE_VECTOR_CLONES [[gnu::target_clones("avx2", "default"), gnu::noinline]]
+#else
+#define SKEMO_WIDE_VECTOR_CLONES
+#endif
+
 // One Newton step towards the parameter of the curve point Q(u) nearest to P, given the numerator (Q − P)·Q′ and
 // the denominator Q′·Q′ + (Q − P)·Q″.
 inline float newtonStep(float u, float numerator, float denominator) {
@@ -169,9 +177,8 @@ struct PairWeights {
     Float4 lerp(const Double4& a, const Double4& b) const { return __builtin_convertvector(w * a + t * b, Float4); }
 };
 
-[[gnu::target_clones("avx2", "default"), gnu::noinline]] float measureOffsets(const Cubic& cubic, const float* u,
-                                                                              const geom::Point* points,
-                                                                              Float2* offsets, int count, int& worst) {
+SKEMO_WIDE_VECTOR_CLONES float measureOffsets(const Cubic& cubic, const float* u, const geom::Point* points,
+                                              Float2* offsets, int count, int& worst) {
     const PairCurve<4> pair(cubic);
     const auto& v = pair.v;
     float maxError = 0.0f;
@@ -207,9 +214,8 @@ struct PairWeights {
 
 // One Newton step for each of `count` parameters, given each point's offset from the curve and the control
 // points of the curve's first and second derivative; two points side by side, like measureOffsets.
-[[gnu::target_clones("avx2", "default"), gnu::noinline]] void newtonSteps(const std::array<geom::Point, 3>& d1,
-                                                                          const std::array<geom::Point, 2>& d2,
-                                                                          const Float2* offsets, float* u, int count) {
+SKEMO_WIDE_VECTOR_CLONES void newtonSteps(const std::array<geom::Point, 3>& d1, const std::array<geom::Point, 2>& d2,
+                                          const Float2* offsets, float* u, int count) {
     const PairCurve<3> q1(d1);
     const PairCurve<2> q2(d2);
     for (int i = 0; i < count; i += 2) {
