@@ -47,29 +47,15 @@ std::uint8_t* putBigEndian(std::uint8_t* p, std::uint64_t value, std::size_t wid
     }
 }
 
-void appendBigEndian(std::string& out, std::uint64_t value, std::size_t width) {
-    std::uint8_t bytes[8];
-    putBigEndian(bytes, value, width);
-    out.append(reinterpret_cast<const char*>(bytes), width);
-}
-
-void appendByte(std::string& out, std::uint8_t byte) { out.push_back(static_cast<char>(byte)); }
-
 // An integer object of 1, 2 or 4 bytes for what fits them unsigned; 8 bytes, signed, for everything else.
-void appendInteger(std::string& out, std::int64_t value) {
+std::uint8_t* putInteger(std::uint8_t* p, std::int64_t value) {
     const std::size_t width = value < 0 ? 8 : widthFor(static_cast<std::uint64_t>(value));
-    appendByte(out, static_cast<std::uint8_t>(kInteger | std::countr_zero(width)));
-    appendBigEndian(out, static_cast<std::uint64_t>(value), width);
+    *p++ = static_cast<std::uint8_t>(kInteger | std::countr_zero(width));
+    return putBigEndian(p, static_cast<std::uint64_t>(value), width);
 }
 
-void appendMarker(std::string& out, std::uint8_t marker, std::uint64_t length) {
-    if (length < kLongLength) {
-        appendByte(out, static_cast<std::uint8_t>(marker | length));
-        return;
-    }
-    appendByte(out, marker | kLongLength);
-    appendInteger(out, static_cast<std::int64_t>(length));
-}
+// The most that a marker with its length takes.
+constexpr std::size_t kLongestMarker = 10;
 
 // The bytes that a container's marker and length take.
 std::size_t markerSize(std::uint64_t length) { return length < kLongLength ? 1 : 2 + widthFor(length); }
@@ -79,23 +65,17 @@ std::uint8_t* putMarker(std::uint8_t* p, std::uint8_t marker, std::uint64_t leng
         *p++ = static_cast<std::uint8_t>(marker | length);
         return p;
     }
-    const std::size_t width = widthFor(length);
     *p++ = marker | kLongLength;
-    *p++ = static_cast<std::uint8_t>(kInteger | std::countr_zero(width));
-    return putBigEndian(p, length, width);
+    return putInteger(p, static_cast<std::int64_t>(length));
 }
 
-// Appends the UTF-16 code units of valid UTF-8 text in big-endian order and answers how many there are.
-std::uint64_t appendUtf16(std::string& out, std::string_view text) {
-    std::uint64_t units = 0;
-    auto unit = [&](char32_t u) {
-        appendBigEndian(out, u, 2);
-        ++units;
-    };
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        char32_t point = *p;
+// Writes the UTF-16 code units of valid UTF-8 text in big-endian order, two bytes for each unit, and answers
+// where they end.
+std::uint8_t* putUtf16(std::uint8_t* p, std::string_view text) {
+    const auto* c = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = c + text.size();
+    while (c < end) {
+        char32_t point = *c;
         std::size_t length = 1;
         if (point >= 0xF0) {
             point &= 0x07, length = 4;
@@ -104,17 +84,17 @@ std::uint64_t appendUtf16(std::string& out, std::string_view text) {
         } else if (point >= 0xC0) {
             point &= 0x1F, length = 2;
         }
-        for (std::size_t i = 1; i < length && p + i < end; ++i) point = (point << 6) | (p[i] & 0x3F);
-        p += length;
+        for (std::size_t i = 1; i < length && c + i < end; ++i) point = (point << 6) | (c[i] & 0x3F);
+        c += length;
         if (point >= 0x10000) {
             point -= 0x10000;
-            unit(0xD800 + (point >> 10));
-            unit(0xDC00 + (point & 0x3FF));
+            p = putBigEndian(p, 0xD800 + (point >> 10), 2);
+            p = putBigEndian(p, 0xDC00 + (point & 0x3FF), 2);
         } else {
-            unit(point);
+            p = putBigEndian(p, point, 2);
         }
     }
-    return units;
+    return p;
 }
 
 // The objects shared are short (keys, numbers, references), so their hash takes eight bytes at a time and
@@ -137,16 +117,23 @@ std::size_t hashOf(std::string_view bytes) {
 
 }  // namespace
 
+void BinaryPlistWriter::Buffer::grow(std::size_t needed) {
+    const std::size_t capacity = std::max(needed, std::max<std::size_t>(_capacity * 2, 256));
+    auto larger = std::make_unique<std::uint8_t[]>(capacity);
+    if (_size) std::memcpy(larger.get(), _data.get(), _size);
+    _data = std::move(larger);
+    _capacity = capacity;
+}
+
 // Room for a small archive, so that one is written without growing its buffers step by step.
 BinaryPlistWriter::BinaryPlistWriter() : _slots(kInitialSlots, kNoSlot) {
-    _scalars.reserve(512);
+    _scalars.room(512);
     _refs.reserve(64);
     _objects.reserve(48);
 }
 
 std::string_view BinaryPlistWriter::bytesOf(const Entry& entry) const {
-    return std::string_view(_scalars).substr(static_cast<std::size_t>(entry.start),
-                                             static_cast<std::size_t>(entry.count));
+    return {reinterpret_cast<const char*>(_scalars.data() + entry.start), static_cast<std::size_t>(entry.count)};
 }
 
 // The slot that holds the object with these bytes, or the empty slot where it belongs.
@@ -163,7 +150,7 @@ BinaryPlistWriter::Ref BinaryPlistWriter::shared(std::size_t start) {
     const Entry entry{start, _scalars.size() - start, 0};
     const std::size_t slot = slotOf(bytesOf(entry));
     if (_slots[slot] != kNoSlot) {
-        _scalars.resize(start);
+        _scalars.truncate(start);
         return _slots[slot];
     }
     const auto ref = static_cast<Ref>(_objects.size());
@@ -184,51 +171,59 @@ BinaryPlistWriter::Ref BinaryPlistWriter::string(std::string_view text) {
     unsigned char high = 0;
     for (const char c : text) high |= static_cast<unsigned char>(c);
     if (high < 0x80) {
-        appendMarker(_scalars, kAsciiString, text.size());
-        _scalars.append(text);
+        std::uint8_t* p = putMarker(_scalars.room(kLongestMarker + text.size()), kAsciiString, text.size());
+        if (!text.empty()) std::memcpy(p, text.data(), text.size());
+        _scalars.commit(p + text.size());
         return shared(start);
     }
-    // The length counts code units, which are known only once the text is converted, so the units are
-    // gathered apart and copied in behind the marker.
-    std::string units;
-    units.reserve(text.size() * 2);
-    const std::uint64_t count = appendUtf16(units, text);
-    appendMarker(_scalars, kUnicodeString, count);
-    _scalars.append(units);
+    // Each UTF-8 sequence becomes at most two bytes for each of its bytes. The length counts code units, which
+    // are known only once the text is converted, so the units are written behind room for the longest marker
+    // and moved up against the real one.
+    std::uint8_t* room = _scalars.room(kLongestMarker + 2 * text.size());
+    std::uint8_t* unitsEnd = putUtf16(room + kLongestMarker, text);
+    const std::size_t unitBytes = static_cast<std::size_t>(unitsEnd - (room + kLongestMarker));
+    std::uint8_t* p = putMarker(room, kUnicodeString, unitBytes / 2);
+    std::memmove(p, room + kLongestMarker, unitBytes);
+    _scalars.commit(p + unitBytes);
     return shared(start);
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::integer(std::int64_t value) {
     const std::size_t start = _scalars.size();
-    appendInteger(_scalars, value);
+    _scalars.commit(putInteger(_scalars.room(9), value));
     return shared(start);
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::real(double value) {
     const std::size_t start = _scalars.size();
-    appendByte(_scalars, kReal | 3);
-    appendBigEndian(_scalars, std::bit_cast<std::uint64_t>(value), 8);
+    std::uint8_t* p = _scalars.room(9);
+    *p++ = kReal | 3;
+    _scalars.commit(putBigEndian(p, std::bit_cast<std::uint64_t>(value), 8));
     return shared(start);
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::boolean(bool value) {
     const std::size_t start = _scalars.size();
-    appendByte(_scalars, value ? kTrue : kFalse);
+    std::uint8_t* p = _scalars.room(1);
+    *p++ = value ? kTrue : kFalse;
+    _scalars.commit(p);
     return shared(start);
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::uid(std::uint64_t value) {
     const std::size_t start = _scalars.size();
     const std::size_t width = widthFor(value);
-    appendByte(_scalars, static_cast<std::uint8_t>(kUid | (width - 1)));
-    appendBigEndian(_scalars, value, width);
+    std::uint8_t* p = _scalars.room(9);
+    *p++ = static_cast<std::uint8_t>(kUid | (width - 1));
+    _scalars.commit(putBigEndian(p, value, width));
     return shared(start);
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::data(std::span<const std::uint8_t> bytes) {
     const std::size_t start = _scalars.size();
-    appendMarker(_scalars, kData, bytes.size());
-    _scalars.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::uint8_t* p = putMarker(_scalars.room(kLongestMarker + bytes.size()), kData, bytes.size());
+    if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
+    _scalars.commit(p + bytes.size());
     return shared(start);
 }
 
@@ -261,7 +256,7 @@ BinaryPlistWriter::Ref BinaryPlistWriter::dictionary(std::span<const std::pair<R
 }
 
 void BinaryPlistWriter::clear() {
-    _scalars.clear();
+    _scalars.truncate(0);
     _refs.clear();
     _objects.clear();
     _slots.assign(kInitialSlots, kNoSlot);
@@ -290,15 +285,24 @@ Data BinaryPlistWriter::finish(Ref top) {
 
     std::uint8_t* p = std::copy(header.begin(), header.end(), out.data());
     std::uint8_t* offsets = out.data() + tableOffset;
+    // The scalars lie in the buffer in the order of their objects, so each run of them between two containers
+    // is copied at once.
+    const std::uint8_t* run = _scalars.data();
+    std::size_t runLength = 0;
     for (const Entry& entry : _objects) {
         offsets = putBigEndian(offsets, static_cast<std::uint64_t>(p - out.data()), offsetSize);
         if (entry.marker == 0) {
-            p = std::copy_n(_scalars.data() + entry.start, entry.count, p);
+            runLength += entry.count;
+            p += entry.count;
             continue;
         }
+        if (runLength) std::memcpy(p - runLength, run, runLength);
+        run += runLength;
+        runLength = 0;
         p = putMarker(p, entry.marker, lengthOf(entry));
         for (std::uint64_t i = 0; i < entry.count; ++i) p = putBigEndian(p, _refs[entry.start + i], refSize);
     }
+    if (runLength) std::memcpy(p - runLength, run, runLength);
     // The trailer: five unused bytes and the sort version (left zero), the two widths, then the object count,
     // the top object and where the offset table starts.
     std::uint8_t* trailer = offsets + 6;

@@ -4,6 +4,7 @@
 // fills straight from its own table, without building a libplist tree first.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,13 +55,36 @@ private:
         std::uint8_t marker;  // 0 for a scalar, whose bytes hold their own marker
     };
 
+    // The encoded scalars, one after another. Each scalar is written straight into room made for it and then
+    // kept or dropped, which costs less than appending to a string or vector byte by byte.
+    class Buffer {
+    public:
+        std::size_t size() const { return _size; }
+        std::size_t capacity() const { return _capacity; }
+        const std::uint8_t* data() const { return _data.get(); }
+        // Where at least `count` more bytes can be written.
+        std::uint8_t* room(std::size_t count) {
+            if (_size + count > _capacity) grow(_size + count);
+            return _data.get() + _size;
+        }
+        // Keeps what was written up to `end`, which lies in the room last made.
+        void commit(const std::uint8_t* end) { _size = static_cast<std::size_t>(end - _data.get()); }
+        void truncate(std::size_t size) { _size = size; }
+
+    private:
+        void grow(std::size_t needed);
+        std::unique_ptr<std::uint8_t[]> _data;
+        std::size_t _size = 0;
+        std::size_t _capacity = 0;
+    };
+
     Ref shared(std::size_t start);
     std::size_t slotOf(std::string_view bytes) const;
     std::string_view bytesOf(const Entry& entry) const;
     Ref container(std::uint8_t marker, std::size_t start);
     static std::uint64_t lengthOf(const Entry& entry);
 
-    std::string _scalars;
+    Buffer _scalars;
     std::vector<Ref> _refs;
     std::vector<Entry> _objects;
     // An open-addressed table of the shared objects, by the hash of their bytes; its size is a power of two

@@ -31,5 +31,8 @@ inline constexpr const char* timeKey = "time";
 // The class names recorded with an archived object of class `name`: the name itself and the superclasses
 // it was registered with.
 std::vector<std::string> classHierarchy(const std::string& name);
+// How many registrations have been made so far: the hierarchies above stay what they were while it stays the
+// same, so that an archiver may keep them.
+std::uint64_t registrationCount();
 
 }  // namespace base::archive

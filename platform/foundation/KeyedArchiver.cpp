@@ -1,6 +1,5 @@
 #include "platform/foundation/KeyedArchiver.h"
 
-#include <map>
 #include <unordered_map>
 
 #include "platform/foundation/Archivable.h"
@@ -37,7 +36,32 @@ struct KeyedArchiver::Tree {
     // archive would refer to the first in place of the second.
     std::unordered_map<const Object*, ObjectEntry> objectIds;
     std::vector<ObjectPtr> written;
-    std::map<std::string, std::uint64_t, std::less<>> classIds;
+
+    // The classes met, with the names recorded for each and the index of the class record in this archive
+    // (0 before it is written). The names are looked up in the registry once and kept across archives until
+    // a class is registered.
+    struct ClassEntry {
+        std::string name;
+        std::vector<std::string> hierarchy;
+        std::uint64_t id = 0;
+    };
+    static constexpr std::size_t classesKept = 64;
+    std::vector<ClassEntry> classes;
+    std::uint64_t classesRegistered = 0;
+
+    ClassEntry& classEntry(const std::string& name) {
+        const std::uint64_t registered = archive::registrationCount();
+        if (registered != classesRegistered || classes.size() >= classesKept) {
+            // Records already written in this archive are kept by index; only the cache goes.
+            std::erase_if(classes, [](const ClassEntry& c) { return c.id == 0; });
+            for (ClassEntry& c : classes) c.hierarchy = archive::classHierarchy(c.name);
+            classesRegistered = registered;
+        }
+        for (ClassEntry& c : classes) {
+            if (c.name == name) return c;
+        }
+        return classes.emplace_back(ClassEntry{name, archive::classHierarchy(name), 0});
+    }
 
     // A store writes thousands of small archives in a row. Each archiver takes its tree from a stock kept per
     // thread and gives it back cleared, so that an archive allocates little beyond its result; trees that grew
@@ -76,7 +100,7 @@ struct KeyedArchiver::Tree {
         classKeyRef.reset();
         objectIds.clear();
         written.clear();
-        classIds.clear();
+        for (ClassEntry& c : classes) c.id = 0;
     }
 
     Ref classKey() {
@@ -187,19 +211,18 @@ std::uint64_t KeyedArchiver::stringReference(std::string_view text) {
 }
 
 std::uint64_t KeyedArchiver::classReference(const std::string& name) {
-    auto& classIds = _tree->classIds;
-    auto it = classIds.find(name);
-    if (it != classIds.end()) return it->second;
+    Tree::ClassEntry& entry = _tree->classEntry(name);
+    if (entry.id) return entry.id;
     BinaryPlistWriter& writer = _tree->writer;
     std::vector<Tree::Ref> classes;
-    for (const std::string& c : archive::classHierarchy(name)) classes.push_back(writer.string(c));
+    classes.reserve(entry.hierarchy.size());
+    for (const std::string& c : entry.hierarchy) classes.push_back(writer.string(c));
     const std::pair<Tree::Ref, Tree::Ref> record[] = {
         {writer.string(archive::classNameKey), writer.string(name)},
         {writer.string(archive::classesKey), writer.array(classes)},
     };
-    const std::uint64_t id = _tree->append(writer.dictionary(record));
-    classIds.emplace(name, id);
-    return id;
+    entry.id = _tree->append(writer.dictionary(record));
+    return entry.id;
 }
 
 std::uint64_t KeyedArchiver::objectReference(const ObjectPtr& object) {

@@ -1,5 +1,6 @@
 #include "platform/foundation/KeyedUnarchiver.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -32,7 +33,10 @@ public:
     void add(std::string name, Registration registration) {
         std::lock_guard lock(_mutex);
         _classes[std::move(name)] = std::make_shared<const Registration>(std::move(registration));
+        _count.fetch_add(1, std::memory_order_release);
     }
+
+    std::uint64_t count() const { return _count.load(std::memory_order_acquire); }
 
     std::shared_ptr<const Registration> find(std::string_view name) const {
         std::lock_guard lock(_mutex);
@@ -43,6 +47,7 @@ public:
 private:
     mutable std::mutex _mutex;
     std::map<std::string, std::shared_ptr<const Registration>, std::less<>> _classes;
+    std::atomic<std::uint64_t> _count{0};
 };
 
 bool isContainerClass(std::string_view name) {
@@ -50,6 +55,8 @@ bool isContainerClass(std::string_view name) {
 }
 
 }  // namespace
+
+std::uint64_t archive::registrationCount() { return Registry::shared().count(); }
 
 std::vector<std::string> archive::classHierarchy(const std::string& name) {
     std::vector<std::string> classes{name};

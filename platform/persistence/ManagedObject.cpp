@@ -121,7 +121,7 @@ void ManagedObject::setLoadedValues(std::vector<base::Value> values) {
     _values = std::move(values);
     for (std::size_t i = 0; i < _archives.size(); ++i) {
         if (_entity->attributes()[i].type != AttributeType::Archived || !_values[i].isData()) continue;
-        _archives[i] = {std::make_shared<const base::Data>(std::move(*_values[i].asData())), false};
+        _archives[i] = {*_values[i].asData(), false};
         _values[i] = base::Value();
     }
 }
@@ -137,14 +137,13 @@ const base::Value& ManagedObject::attributeValue(std::size_t index) const {
     return _values[index];
 }
 
-std::shared_ptr<const base::Data> ManagedObject::archiveOf(std::size_t index) const {
+const base::Data* ManagedObject::archiveOf(std::size_t index) const {
     if (index >= _archives.size()) return nullptr;
     if (!_archives[index].bytes) {
-        auto archive = base::KeyedArchiver::archivedDataWithRootObject(_values[index]);
-        if (!archive) return nullptr;
-        _archives[index].bytes = std::make_shared<const base::Data>(std::move(*archive));
+        _archives[index].bytes = base::KeyedArchiver::archivedDataWithRootObject(_values[index]);
+        if (!_archives[index].bytes) return nullptr;
     }
-    return _archives[index].bytes;
+    return &*_archives[index].bytes;
 }
 
 void ManagedObject::storeValue(std::size_t index, base::Value value) {

@@ -80,7 +80,7 @@ private:
     // An archived attribute keeps the archive that matches its value, so that a value read from the store is
     // decoded only when somebody asks for it and is written back without archiving it again.
     struct Archive {
-        std::shared_ptr<const base::Data> bytes;
+        std::optional<base::Data> bytes;
         bool decoded = true;
     };
 
@@ -90,7 +90,8 @@ private:
     void setLoadedValues(std::vector<base::Value> values);
     const base::Value& attributeValue(std::size_t index) const;
     // The archive of an archived attribute's value, made now when there is none; null when it cannot be made.
-    std::shared_ptr<const base::Data> archiveOf(std::size_t index) const;
+    // It stays valid until the value changes.
+    const base::Data* archiveOf(std::size_t index) const;
     void storeValue(std::size_t index, base::Value value);
     void markUpdated();
     std::optional<base::Value> acceptedValue(std::size_t index, const base::Value& value) const;

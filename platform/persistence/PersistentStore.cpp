@@ -439,7 +439,6 @@ bool PersistentStore::prepareStatements(Table& table, std::string* error) {
 }
 
 bool PersistentStore::bindRow(SqliteStatement& statement, const Table& table, const ManagedObject& object,
-                              const std::unordered_map<const ManagedObject*, std::int64_t>& pending,
                               std::string* error) {
     const EntityDescription& entity = *object._entity;
     const auto& [attributeColumns, relationshipColumns] = table.entityColumns.at(&entity);
@@ -452,7 +451,7 @@ bool PersistentStore::bindRow(SqliteStatement& statement, const Table& table, co
             const auto& archive = object._archives[i];
             if (!archive.decoded || !object._values[i].isNil()) {
                 // The object keeps the archive it made, so the bytes stay put until the row is written.
-                const std::shared_ptr<const base::Data> bytes = object.archiveOf(i);
+                const base::Data* bytes = object.archiveOf(i);
                 bound = bytes && statement.bindBlob(parameter, *bytes, InPlace);
             } else {
                 bound = statement.bindNull(parameter);
@@ -469,13 +468,7 @@ bool PersistentStore::bindRow(SqliteStatement& statement, const Table& table, co
         if (relationshipColumns[i] < 0) continue;
         auto target = object._relations[i].one.lock();
         std::int64_t row = 0;
-        if (target && target->_store == this) {
-            if (target->_pk) {
-                row = target->_pk;
-            } else if (auto it = pending.find(target.get()); it != pending.end()) {
-                row = it->second;
-            }
-        }
+        if (target && target->_store == this) row = target->_pk;
         ok = row ? statement.bindInteger(relationshipColumns[i] + 2, row)
                  : statement.bindNull(relationshipColumns[i] + 2);
     }
@@ -488,6 +481,16 @@ bool PersistentStore::save(const Changes& changes, std::vector<std::int64_t>& ne
     for (Table& table : _tables) {
         if (!prepareStatements(table, error)) return false;
     }
+    // A save is one transaction, and a large document's save touches more pages than SQLite's default cache of
+    // 2 MB holds. Past it, SQLite spills pages into the file in the middle of the transaction, which under the
+    // rollback journal costs another sync of the journal each time. The cache is therefore larger while a save
+    // runs (it only grows as pages are used) and back to the default afterwards, so that loading, which reads
+    // every page once, does not keep them all.
+    _db->execute("PRAGMA cache_size = -32768", nullptr);
+    struct CacheRestore {
+        SqliteConnection& db;
+        ~CacheRestore() { db.execute("PRAGMA cache_size = -2000", nullptr); }
+    } cacheRestore{*_db};
     if (!_db->begin(error)) return fail(error, "Could not save the store at " + _path + ": " + _db->lastError());
 
     auto resetStatements = [&]() {
@@ -497,28 +500,31 @@ bool PersistentStore::save(const Changes& changes, std::vector<std::int64_t>& ne
             table.remove->reset();
         }
     };
+    // Inserted objects take their rows as they are written, so that the rows after them can refer to them; a
+    // save that fails gives the rows back, and the objects are as new as before.
     auto failed = [&](std::string message) {
         resetStatements();
         _db->rollback();
+        for (std::size_t i = 0; i < newRows.size(); ++i) changes.inserted[i]->_pk = 0;
         newRows.clear();
         return fail(error, "Could not save the store at " + _path + ": " + message);
     };
 
-    std::unordered_map<const ManagedObject*, std::int64_t> pending;
+    newRows.reserve(changes.inserted.size());
     // Objects that refer to a new object inserted after them get their relationship columns in a second pass.
     std::vector<std::pair<ManagedObject*, std::int64_t>> needsLinks;
     for (ManagedObject* object : changes.inserted) {
         Table* table = tableFor(object->_entity->root());
         if (!table) return failed("no table for " + object->_entity->name());
         std::string message;
-        if (!bindRow(*table->insert, *table, *object, pending, &message)) return failed(message);
+        if (!bindRow(*table->insert, *table, *object, &message)) return failed(message);
         if (table->insert->step() != SQLITE_DONE) return failed(_db->lastError());
         const std::int64_t row = sqlite3_last_insert_rowid(_db->handle());
-        pending.emplace(object, row);
+        object->_pk = row;
         newRows.push_back(row);
         for (const auto& relation : object->_relations) {
             auto target = relation.one.lock();
-            if (target && !target->_pk && !pending.count(target.get())) {
+            if (target && !target->_pk) {
                 needsLinks.emplace_back(object, row);
                 break;
             }
@@ -527,7 +533,7 @@ bool PersistentStore::save(const Changes& changes, std::vector<std::int64_t>& ne
     auto update = [&](const ManagedObject& object, std::int64_t row) {
         Table* table = tableFor(object._entity->root());
         std::string message;
-        if (!table || !bindRow(*table->update, *table, object, pending, &message)) return failed(message);
+        if (!table || !bindRow(*table->update, *table, object, &message)) return failed(message);
         if (!table->update->bindInteger(static_cast<int>(table->columns.size()) + 2, row) ||
             table->update->step() != SQLITE_DONE)
             return failed(_db->lastError());

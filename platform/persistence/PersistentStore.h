@@ -95,8 +95,7 @@ private:
                          std::string* error);
     bool readMetadataTable(std::string* error);
     bool writeMetadata(std::string* error);
-    bool bindRow(SqliteStatement& statement, const Table& table, const ManagedObject& object,
-                 const std::unordered_map<const ManagedObject*, std::int64_t>& pending, std::string* error);
+    bool bindRow(SqliteStatement& statement, const Table& table, const ManagedObject& object, std::string* error);
     bool prepareStatements(Table& table, std::string* error);
     Table* tableFor(const EntityDescription& root);
 

@@ -5,7 +5,9 @@
 namespace store {
 
 std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::string& path, bool create, std::string* error) {
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW;
+    // A connection is used only on the thread that opened its store, so SQLite need not lock around every
+    // call on it.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
     if (create) flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
     const int result = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
@@ -16,11 +18,6 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::string& path
     }
     std::unique_ptr<SqliteConnection> connection(new SqliteConnection(db));
     sqlite3_extended_result_codes(db, 1);
-    // A save is one transaction, and a large document's save touches more pages than SQLite's default cache
-    // of 2 MB holds. Past it, SQLite spills pages into the file in the middle of the transaction, which under
-    // the rollback journal costs an extra sync of the journal each time. The cache only grows as pages are
-    // used, so a small document never takes this much.
-    sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     if (sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK ||
         !connection->execute("PRAGMA trusted_schema = OFF", error)) {
         if (error && error->empty()) *error = "Could not make the store at " + path + " safe to open";
