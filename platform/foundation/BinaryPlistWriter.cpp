@@ -97,21 +97,38 @@ std::uint8_t* putUtf16(std::uint8_t* p, std::string_view text) {
     return p;
 }
 
-// The objects shared are short (keys, numbers, references), so their hash takes eight bytes at a time and
-// mixes them by multiplication; it only has to spread them over the table, not resist anyone.
+std::uint64_t load64(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+std::uint32_t load32(const char* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// The objects shared are short (keys, numbers, references), so their hash reads them in a few overlapping
+// words and mixes those by multiplication; it only has to spread them over the table, not resist anyone.
 std::size_t hashOf(std::string_view bytes) {
     constexpr std::uint64_t k = 0x9E3779B97F4A7C15ULL;
-    std::uint64_t h = bytes.size() * k;
-    std::size_t at = 0;
-    for (; at + 8 <= bytes.size(); at += 8) {
-        std::uint64_t chunk;
-        std::memcpy(&chunk, bytes.data() + at, 8);
-        h = (h ^ chunk) * k;
-        h ^= h >> 29;
+    const char* p = bytes.data();
+    const std::size_t n = bytes.size();
+    std::uint64_t a = 0, b = 0;
+    if (n >= 8) {
+        for (std::size_t at = 0; at + 16 <= n; at += 8) a = (a ^ load64(p + at)) * k;
+        a ^= load64(p + (n >= 16 ? n - 16 : 0));
+        b = load64(p + n - 8);
+    } else if (n >= 4) {
+        a = load32(p);
+        b = load32(p + n - 4);
+    } else if (n > 0) {
+        a = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
+            static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
     }
-    std::uint64_t tail = 0;
-    for (std::size_t i = at; i < bytes.size(); ++i) tail = (tail << 8) | static_cast<unsigned char>(bytes[i]);
-    h = (h ^ tail) * k;
+    std::uint64_t h = (a ^ n * k) * k;
+    h = (h ^ (h >> 29) ^ b) * k;
     return static_cast<std::size_t>(h ^ (h >> 32));
 }
 
@@ -166,11 +183,32 @@ BinaryPlistWriter::Ref BinaryPlistWriter::shared(std::size_t start) {
     return ref;
 }
 
+bool BinaryPlistWriter::isPlainAscii(std::string_view text) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    const char* p = text.data();
+    std::size_t at = 0;
+    // Eight bytes at a time: a byte with its high bit set, or a zero byte, shows in the high bits.
+    for (; at + 8 <= text.size(); at += 8) {
+        const std::uint64_t v = load64(p + at);
+        if ((v | ((v - ones) & ~v)) & highs) return false;
+    }
+    for (; at < text.size(); ++at) {
+        const auto c = static_cast<unsigned char>(p[at]);
+        if (c == 0 || c >= 0x80) return false;
+    }
+    return true;
+}
+
 BinaryPlistWriter::Ref BinaryPlistWriter::string(std::string_view text) {
     const std::size_t start = _scalars.size();
-    unsigned char high = 0;
-    for (const char c : text) high |= static_cast<unsigned char>(c);
-    if (high < 0x80) {
+    bool ascii = isPlainAscii(text);
+    if (!ascii) {
+        unsigned char high = 0;
+        for (const char c : text) high |= static_cast<unsigned char>(c);
+        ascii = high < 0x80;
+    }
+    if (ascii) {
         std::uint8_t* p = putMarker(_scalars.room(kLongestMarker + text.size()), kAsciiString, text.size());
         if (!text.empty()) std::memcpy(p, text.data(), text.size());
         _scalars.commit(p + text.size());

@@ -28,6 +28,8 @@ public:
     // Text must be UTF-8 without NUL characters (plist::storableText); ASCII is written as it is, anything
     // else as UTF-16 in big-endian order.
     Ref string(std::string_view text);
+    // ASCII without NUL characters, which is text that needs no further check.
+    static bool isPlainAscii(std::string_view text);
     Ref integer(std::int64_t value);
     Ref real(double value);
     Ref boolean(bool value);

@@ -142,7 +142,7 @@ void KeyedArchiver::fail(const std::string& reason) {
 
 void KeyedArchiver::put(std::string_view key, std::uint32_t node) {
     if (_failed || _finished) return;
-    if (key.empty() || key.front() == '$' || !plist::storableText(key)) {
+    if (key.empty() || key.front() == '$' || !(BinaryPlistWriter::isPlainAscii(key) || plist::storableText(key))) {
         const std::string name(key.substr(0, key.find('\0')));
         fail("the key \"" + name + "\" is reserved or not storable");
         return;
@@ -199,7 +199,7 @@ void KeyedArchiver::encodeValue(const Value& value, std::string_view forKey) {
 
 std::uint64_t KeyedArchiver::stringReference(std::string_view text) {
     if (_failed) return 0;
-    if (!plist::storableText(text)) {
+    if (!BinaryPlistWriter::isPlainAscii(text) && !plist::storableText(text)) {
         fail("a string holds a NUL character or is not UTF-8");
         return 0;
     }

@@ -42,15 +42,11 @@ bool EntityDescription::isKindOfEntity(const EntityDescription& other) const {
 }
 
 std::optional<std::size_t> EntityDescription::attributeIndex(std::string_view name) const {
-    auto it = _attributeIndexes.find(name);
-    if (it == _attributeIndexes.end()) return std::nullopt;
-    return it->second;
+    return _attributeIndexes.find(name);
 }
 
 std::optional<std::size_t> EntityDescription::relationshipIndex(std::string_view name) const {
-    auto it = _relationshipIndexes.find(name);
-    if (it == _relationshipIndexes.end()) return std::nullopt;
-    return it->second;
+    return _relationshipIndexes.find(name);
 }
 
 std::shared_ptr<ManagedObject> EntityDescription::makeObject() const {

@@ -6,8 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "platform/persistence/NameIndex.h"
 
 namespace store {
 
@@ -67,6 +68,10 @@ public:
     const std::vector<AttributeDescription>& attributes() const { return _attributes; }
     const std::vector<RelationshipDescription>& relationships() const { return _relationships; }
     std::optional<std::size_t> attributeIndex(std::string_view name) const;
+    // Archived attributes keep their archives beside their values in a short list of their own: the place of
+    // an attribute's there, or -1 for an attribute that is not archived.
+    int archiveSlot(std::size_t attributeIndex) const { return _archiveSlots[attributeIndex]; }
+    std::size_t archivedAttributeCount() const { return _archivedCount; }
     std::optional<std::size_t> relationshipIndex(std::string_view name) const;
     const EntityDescription* relationshipDestination(std::size_t index) const { return _destinations[index]; }
     // Where the inverse sits among the destination's relationships.
@@ -90,12 +95,8 @@ private:
     std::vector<RelationshipDescription> _relationships;
     std::vector<const EntityDescription*> _destinations;
     std::vector<std::size_t> _inverses;
-    // Every read and write of a value by key looks its name up here, so these are hashed.
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-    };
-    using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>>;
+    std::vector<int> _archiveSlots;
+    std::size_t _archivedCount = 0;
     NameIndex _attributeIndexes;
     NameIndex _relationshipIndexes;
 };

@@ -110,45 +110,49 @@ void ManagedObject::attach(std::shared_ptr<const ManagedObjectModel> model, cons
     _context = context;
     _store = store;
     _values.assign(entity.attributes().size(), base::Value());
-    const auto& attributes = entity.attributes();
-    const bool archives = std::any_of(attributes.begin(), attributes.end(),
-                                      [](const auto& a) { return a.type == AttributeType::Archived; });
-    _archives.assign(archives ? attributes.size() : 0, Archive());
+    _archives.assign(entity.archivedAttributeCount(), Archive());
     _relations.assign(entity.relationships().size(), Relation());
+}
+
+ManagedObject::Archive* ManagedObject::archiveFor(std::size_t index) const {
+    const int slot = _entity->archiveSlot(index);
+    return slot < 0 ? nullptr : &_archives[static_cast<std::size_t>(slot)];
 }
 
 void ManagedObject::setLoadedValues(std::vector<base::Value> values) {
     _values = std::move(values);
-    for (std::size_t i = 0; i < _archives.size(); ++i) {
-        if (_entity->attributes()[i].type != AttributeType::Archived || !_values[i].isData()) continue;
-        _archives[i] = {*_values[i].asData(), false};
+    for (std::size_t i = 0; i < _values.size(); ++i) {
+        Archive* archive = archiveFor(i);
+        if (!archive || !_values[i].isData()) continue;
+        *archive = {*_values[i].asData(), false};
         _values[i] = base::Value();
     }
 }
 
 const base::Value& ManagedObject::attributeValue(std::size_t index) const {
-    if (index < _archives.size() && !_archives[index].decoded) {
+    if (Archive* archive = archiveFor(index); archive && !archive->decoded) {
         const auto& allowed = _entity->attributes()[index].allowedClasses;
         const std::vector<std::string_view> names(allowed.begin(), allowed.end());
-        _values[index] = base::KeyedUnarchiver::unarchivedValue(*_archives[index].bytes, base::AllowedClasses(names))
+        _values[index] = base::KeyedUnarchiver::unarchivedValue(*archive->bytes, base::AllowedClasses(names))
                              .value_or(base::Value());
-        _archives[index].decoded = true;
+        archive->decoded = true;
     }
     return _values[index];
 }
 
 const base::Data* ManagedObject::archiveOf(std::size_t index) const {
-    if (index >= _archives.size()) return nullptr;
-    if (!_archives[index].bytes) {
-        _archives[index].bytes = base::KeyedArchiver::archivedDataWithRootObject(_values[index]);
-        if (!_archives[index].bytes) return nullptr;
+    Archive* archive = archiveFor(index);
+    if (!archive) return nullptr;
+    if (!archive->bytes) {
+        archive->bytes = base::KeyedArchiver::archivedDataWithRootObject(_values[index]);
+        if (!archive->bytes) return nullptr;
     }
-    return &*_archives[index].bytes;
+    return &*archive->bytes;
 }
 
 void ManagedObject::storeValue(std::size_t index, base::Value value) {
     _values[index] = std::move(value);
-    if (index < _archives.size()) _archives[index] = Archive();
+    if (Archive* archive = archiveFor(index)) *archive = Archive();
 }
 
 void ManagedObject::markUpdated() {

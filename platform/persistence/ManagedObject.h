@@ -89,6 +89,8 @@ private:
     // Takes loaded values; archived attributes arrive as their archives.
     void setLoadedValues(std::vector<base::Value> values);
     const base::Value& attributeValue(std::size_t index) const;
+    // The archive kept for an archived attribute; null for any other attribute.
+    Archive* archiveFor(std::size_t index) const;
     // The archive of an archived attribute's value, made now when there is none; null when it cannot be made.
     // It stays valid until the value changes.
     const base::Data* archiveOf(std::size_t index) const;
@@ -107,7 +109,7 @@ private:
     PersistentStore* _store = nullptr;
     std::int64_t _pk = 0;  // the row; 0 until the first save
     mutable std::vector<base::Value> _values;
-    mutable std::vector<Archive> _archives;  // by attribute index; empty when the entity has no archived attribute
+    mutable std::vector<Archive> _archives;  // one for each archived attribute, by the entity's archive slots
     std::vector<Relation> _relations;
     bool _inserted = false;
     bool _updated = false;

@@ -114,7 +114,9 @@ bool ManagedObjectModel::link(std::string* error) {
                 return fail(error, "The attribute name \"" + name + "\" of " + entity->_name + " is malformed");
             if (!names.insert(folded(name)).second)
                 return fail(error, "The entity " + entity->_name + " has two properties named " + name);
-            entity->_attributeIndexes.emplace(name, i);
+            entity->_attributeIndexes.add(name, i);
+            const bool archived = entity->_attributes[i].type == AttributeType::Archived;
+            entity->_archiveSlots.push_back(archived ? static_cast<int>(entity->_archivedCount++) : -1);
         }
         for (std::size_t i = 0; i < entity->_relationships.size(); ++i) {
             const std::string& name = entity->_relationships[i].name;
@@ -122,7 +124,7 @@ bool ManagedObjectModel::link(std::string* error) {
                 return fail(error, "The relationship name \"" + name + "\" of " + entity->_name + " is malformed");
             if (!names.insert(folded(name)).second)
                 return fail(error, "The entity " + entity->_name + " has two properties named " + name);
-            entity->_relationshipIndexes.emplace(name, i);
+            entity->_relationshipIndexes.add(name, i);
         }
     }
 

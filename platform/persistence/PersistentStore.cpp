@@ -448,7 +448,7 @@ bool PersistentStore::bindRow(SqliteStatement& statement, const Table& table, co
         const int parameter = attributeColumns[i] + 2;
         bool bound;
         if (entity.attributes()[i].type == AttributeType::Archived) {
-            const auto& archive = object._archives[i];
+            const ManagedObject::Archive& archive = *object.archiveFor(i);
             if (!archive.decoded || !object._values[i].isNil()) {
                 // The object keeps the archive it made, so the bytes stay put until the row is written.
                 const base::Data* bytes = object.archiveOf(i);
