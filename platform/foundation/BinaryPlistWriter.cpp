@@ -154,9 +154,9 @@ std::string_view BinaryPlistWriter::bytesOf(const Entry& entry) const {
 }
 
 // The slot that holds the object with these bytes, or the empty slot where it belongs.
-std::size_t BinaryPlistWriter::slotOf(std::string_view bytes) const {
+std::size_t BinaryPlistWriter::slotOf(std::string_view bytes, std::size_t hash) const {
     const std::size_t mask = _slots.size() - 1;
-    for (std::size_t i = hashOf(bytes) & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         if (_slots[i] == kNoSlot || bytesOf(_objects[_slots[i]]) == bytes) return i;
     }
 }
@@ -164,8 +164,12 @@ std::size_t BinaryPlistWriter::slotOf(std::string_view bytes) const {
 // The scalar whose bytes were just appended from `start` on: the one written before with the same bytes, or
 // a new object.
 BinaryPlistWriter::Ref BinaryPlistWriter::shared(std::size_t start) {
+    return shared(start, hashOf(bytesOf({start, _scalars.size() - start, 0})));
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::shared(std::size_t start, std::size_t hash) {
     const Entry entry{start, _scalars.size() - start, 0};
-    const std::size_t slot = slotOf(bytesOf(entry));
+    const std::size_t slot = slotOf(bytesOf(entry), hash);
     if (_slots[slot] != kNoSlot) {
         _scalars.truncate(start);
         return _slots[slot];
@@ -177,7 +181,9 @@ BinaryPlistWriter::Ref BinaryPlistWriter::shared(std::size_t start) {
         std::vector<Ref> old(_slots.size() * 2, kNoSlot);
         old.swap(_slots);
         for (const Ref r : old) {
-            if (r != kNoSlot) _slots[slotOf(bytesOf(_objects[r]))] = r;
+            if (r == kNoSlot) continue;
+            const std::string_view bytes = bytesOf(_objects[r]);
+            _slots[slotOf(bytes, hashOf(bytes))] = r;
         }
     }
     return ref;
@@ -224,6 +230,25 @@ BinaryPlistWriter::Ref BinaryPlistWriter::string(std::string_view text) {
     std::memmove(p, room + kLongestMarker, unitBytes);
     _scalars.commit(p + unitBytes);
     return shared(start);
+}
+
+BinaryPlistWriter::Preset BinaryPlistWriter::preset(std::string_view text) {
+    Preset preset;
+    preset.bytes.resize(kLongestMarker + text.size());
+    auto* first = reinterpret_cast<std::uint8_t*>(preset.bytes.data());
+    std::uint8_t* p = putMarker(first, kAsciiString, text.size());
+    std::memcpy(p, text.data(), text.size());
+    preset.bytes.resize(static_cast<std::size_t>(p - first) + text.size());
+    preset.hash = hashOf(preset.bytes);
+    return preset;
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::string(const Preset& preset) {
+    const std::size_t start = _scalars.size();
+    std::uint8_t* p = _scalars.room(preset.bytes.size());
+    std::memcpy(p, preset.bytes.data(), preset.bytes.size());
+    _scalars.commit(p + preset.bytes.size());
+    return shared(start, preset.hash);
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::integer(std::int64_t value) {

@@ -30,6 +30,15 @@ public:
     Ref string(std::string_view text);
     // ASCII without NUL characters, which is text that needs no further check.
     static bool isPlainAscii(std::string_view text);
+
+    // A string that every list of a kind holds (the keys of a keyed archive), encoded and hashed once for all.
+    struct Preset {
+        std::string bytes;
+        std::size_t hash = 0;
+    };
+    // `text` must be plain ASCII.
+    static Preset preset(std::string_view text);
+    Ref string(const Preset& preset);
     Ref integer(std::int64_t value);
     Ref real(double value);
     Ref boolean(bool value);
@@ -81,7 +90,8 @@ private:
     };
 
     Ref shared(std::size_t start);
-    std::size_t slotOf(std::string_view bytes) const;
+    Ref shared(std::size_t start, std::size_t hash);
+    std::size_t slotOf(std::string_view bytes, std::size_t hash) const;
     std::string_view bytesOf(const Entry& entry) const;
     Ref container(std::uint8_t marker, std::size_t start);
     static std::uint64_t lengthOf(const Entry& entry);

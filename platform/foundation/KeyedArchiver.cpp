@@ -11,6 +11,31 @@
 
 namespace base {
 
+namespace {
+
+// The strings that every keyed archive holds, encoded once.
+struct Presets {
+    BinaryPlistWriter::Preset null = BinaryPlistWriter::preset(archive::nullEntry);
+    BinaryPlistWriter::Preset classKey = BinaryPlistWriter::preset(archive::classKey);
+    BinaryPlistWriter::Preset className = BinaryPlistWriter::preset(archive::classNameKey);
+    BinaryPlistWriter::Preset classes = BinaryPlistWriter::preset(archive::classesKey);
+    BinaryPlistWriter::Preset elements = BinaryPlistWriter::preset(archive::elementsKey);
+    BinaryPlistWriter::Preset keys = BinaryPlistWriter::preset(archive::keysKey);
+    BinaryPlistWriter::Preset time = BinaryPlistWriter::preset(archive::timeKey);
+    BinaryPlistWriter::Preset archiverKey = BinaryPlistWriter::preset(archive::archiverKey);
+    BinaryPlistWriter::Preset archiverName = BinaryPlistWriter::preset(archive::archiverName);
+    BinaryPlistWriter::Preset version = BinaryPlistWriter::preset(archive::versionKey);
+    BinaryPlistWriter::Preset top = BinaryPlistWriter::preset(archive::topKey);
+    BinaryPlistWriter::Preset objects = BinaryPlistWriter::preset(archive::objectsKey);
+};
+
+const Presets& presets() {
+    static const Presets strings;
+    return strings;
+}
+
+}  // namespace
+
 // The archive under construction, written straight into the objects of the binary property list. `objects`
 // holds the plist reference of every entry of "$objects" by its archive index; an object's or a container's
 // entry is reserved before its contents are encoded and filled in once they are. `fields` holds the keys and
@@ -104,7 +129,7 @@ struct KeyedArchiver::Tree {
     }
 
     Ref classKey() {
-        if (!classKeyRef) classKeyRef = writer.string(archive::classKey);
+        if (!classKeyRef) classKeyRef = writer.string(presets().classKey);
         return *classKeyRef;
     }
 
@@ -125,7 +150,7 @@ struct KeyedArchiver::Tree {
     }
 };
 
-KeyedArchiver::KeyedArchiver() : _tree(Tree::take()) { _tree->append(_tree->writer.string(archive::nullEntry)); }
+KeyedArchiver::KeyedArchiver() : _tree(Tree::take()) { _tree->append(_tree->writer.string(presets().null)); }
 
 KeyedArchiver::~KeyedArchiver() { Tree::giveBack(std::move(_tree)); }
 
@@ -218,8 +243,8 @@ std::uint64_t KeyedArchiver::classReference(const std::string& name) {
     classes.reserve(entry.hierarchy.size());
     for (const std::string& c : entry.hierarchy) classes.push_back(writer.string(c));
     const std::pair<Tree::Ref, Tree::Ref> record[] = {
-        {writer.string(archive::classNameKey), writer.string(name)},
-        {writer.string(archive::classesKey), writer.array(classes)},
+        {writer.string(presets().className), writer.string(name)},
+        {writer.string(presets().classes), writer.array(classes)},
     };
     entry.id = _tree->append(writer.dictionary(record));
     return entry.id;
@@ -296,12 +321,12 @@ std::uint64_t KeyedArchiver::reference(const Value& value) {
     };
     if (const auto date = value.asDate()) {
         entry.push_back(classEntry(archive::dateClass));
-        entry.emplace_back(writer.string(archive::timeKey), writer.real(date->secondsSinceReferenceDate));
+        entry.emplace_back(writer.string(presets().time), writer.real(date->secondsSinceReferenceDate));
     } else if (const Array* array = value.asArray()) {
         std::vector<Tree::Ref> elements;
         elements.reserve(array->size());
         for (const Value& element : *array) elements.push_back(_tree->reference(reference(element)));
-        entry.emplace_back(writer.string(archive::elementsKey), writer.array(elements));
+        entry.emplace_back(writer.string(presets().elements), writer.array(elements));
         entry.push_back(classEntry(archive::arrayClass));
     } else if (const Dictionary* dictionary = value.asDictionary()) {
         std::vector<Tree::Ref> keys;
@@ -312,8 +337,8 @@ std::uint64_t KeyedArchiver::reference(const Value& value) {
             keys.push_back(_tree->reference(stringReference(key)));
             elements.push_back(_tree->reference(reference(element)));
         }
-        entry.emplace_back(writer.string(archive::keysKey), writer.array(keys));
-        entry.emplace_back(writer.string(archive::elementsKey), writer.array(elements));
+        entry.emplace_back(writer.string(presets().keys), writer.array(keys));
+        entry.emplace_back(writer.string(presets().elements), writer.array(elements));
         entry.push_back(classEntry(archive::dictionaryClass));
     }
     --_depth;
@@ -331,10 +356,10 @@ std::optional<Data> KeyedArchiver::encodedData() {
     BinaryPlistWriter& writer = _tree->writer;
     const Tree::Ref top = _tree->closeFrame();
     const std::pair<Tree::Ref, Tree::Ref> root[] = {
-        {writer.string(archive::archiverKey), writer.string(archive::archiverName)},
-        {writer.string(archive::versionKey), writer.integer(static_cast<std::int64_t>(archive::version))},
-        {writer.string(archive::topKey), top},
-        {writer.string(archive::objectsKey), writer.array(_tree->objects)},
+        {writer.string(presets().archiverKey), writer.string(presets().archiverName)},
+        {writer.string(presets().version), writer.integer(static_cast<std::int64_t>(archive::version))},
+        {writer.string(presets().top), top},
+        {writer.string(presets().objects), writer.array(_tree->objects)},
     };
     return writer.finish(writer.dictionary(root));
 }
