@@ -7,6 +7,10 @@
 //
 // To see what changed, set SKEMO_CORPUS_DUMP to a file name: the test writes the full text there, one stroke a
 // line, for a diff against the text of the engine before the change.
+//
+// The digest is that of x86-64 Debian 12 (GCC 12, glibc 2.36), in every build type. The engine's arc tangents,
+// sines and cosines come from the C library, so another C library may differ in a last bit and move the digest
+// without any change to the engine.
 
 #include <gtest/gtest.h>
 
