@@ -348,24 +348,40 @@ Data BinaryPlistWriter::finish(Ref top) {
 
     std::uint8_t* p = std::copy(header.begin(), header.end(), out.data());
     std::uint8_t* offsets = out.data() + tableOffset;
-    // The scalars lie in the buffer in the order of their objects, so each run of them between two containers
-    // is copied at once.
-    const std::uint8_t* run = _scalars.data();
-    std::size_t runLength = 0;
-    for (const Entry& entry : _objects) {
-        offsets = putBigEndian(offsets, static_cast<std::uint64_t>(p - out.data()), offsetSize);
-        if (entry.marker == 0) {
-            runLength += entry.count;
-            p += entry.count;
-            continue;
+    // The objects and their offsets, with the two widths fixed at compile time for the usual small lists (0
+    // stands for a width known only now). The scalars lie in the buffer in the order of their objects, so each
+    // run of them between two containers is copied at once.
+    auto writeObjects = [&]<std::size_t RefWidth, std::size_t OffsetWidth>() {
+        auto put = [](std::uint8_t* at, std::uint64_t value, std::size_t fixed, std::size_t width) {
+            return putBigEndian(at, value, fixed ? fixed : width);
+        };
+        const std::uint8_t* run = _scalars.data();
+        std::size_t runLength = 0;
+        for (const Entry& entry : _objects) {
+            offsets = put(offsets, static_cast<std::uint64_t>(p - out.data()), OffsetWidth, offsetSize);
+            if (entry.marker == 0) {
+                runLength += entry.count;
+                p += entry.count;
+                continue;
+            }
+            if (runLength) std::memcpy(p - runLength, run, runLength);
+            run += runLength;
+            runLength = 0;
+            p = putMarker(p, entry.marker, lengthOf(entry));
+            const Ref* refs = _refs.data() + entry.start;
+            for (std::uint64_t i = 0; i < entry.count; ++i) p = put(p, refs[i], RefWidth, refSize);
         }
         if (runLength) std::memcpy(p - runLength, run, runLength);
-        run += runLength;
-        runLength = 0;
-        p = putMarker(p, entry.marker, lengthOf(entry));
-        for (std::uint64_t i = 0; i < entry.count; ++i) p = putBigEndian(p, _refs[entry.start + i], refSize);
+    };
+    if (refSize == 1 && offsetSize == 1) {
+        writeObjects.template operator()<1, 1>();
+    } else if (refSize == 1 && offsetSize == 2) {
+        writeObjects.template operator()<1, 2>();
+    } else if (refSize == 2 && offsetSize == 2) {
+        writeObjects.template operator()<2, 2>();
+    } else {
+        writeObjects.template operator()<0, 0>();
     }
-    if (runLength) std::memcpy(p - runLength, run, runLength);
     // The trailer: five unused bytes and the sort version (left zero), the two widths, then the object count,
     // the top object and where the offset table starts.
     std::uint8_t* trailer = offsets + 6;
