@@ -109,9 +109,13 @@ void ManagedObject::attach(std::shared_ptr<const ManagedObjectModel> model, cons
     _entity = &entity;
     _context = context;
     _store = store;
-    _values.assign(entity.attributes().size(), base::Value());
-    _archives.assign(entity.archivedAttributeCount(), Archive());
-    _relations.assign(entity.relationships().size(), Relation());
+    // Made empty, then filled by default construction, which costs less than copying an empty value into each.
+    _values.clear();
+    _values.resize(entity.attributes().size());
+    _archives.clear();
+    _archives.resize(entity.archivedAttributeCount());
+    _relations.clear();
+    _relations.resize(entity.relationships().size());
 }
 
 ManagedObject::Archive* ManagedObject::archiveFor(std::size_t index) const {
