@@ -154,7 +154,7 @@ const base::Data* ManagedObject::archiveOf(std::size_t index) const {
     return &*archive->bytes;
 }
 
-void ManagedObject::storeValue(std::size_t index, base::Value value) {
+void ManagedObject::storeValue(std::size_t index, base::Value&& value) {
     _values[index] = std::move(value);
     if (Archive* archive = archiveFor(index)) *archive = Archive();
 }

@@ -94,7 +94,7 @@ private:
     // The archive of an archived attribute's value, made now when there is none; null when it cannot be made.
     // It stays valid until the value changes.
     const base::Data* archiveOf(std::size_t index) const;
-    void storeValue(std::size_t index, base::Value value);
+    void storeValue(std::size_t index, base::Value&& value);
     void markUpdated();
     std::optional<base::Value> acceptedValue(std::size_t index, const base::Value& value) const;
     void setAttribute(std::size_t index, const base::Value& value);
