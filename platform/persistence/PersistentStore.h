@@ -67,7 +67,8 @@ public:
         std::vector<ManagedObject*> deleted;
     };
     // Writes the changes in one transaction. On success `newRows` holds the row numbers of the inserted objects, in
-    // their order; on failure the file is as it was.
+    // their order, and the objects hold them already; on failure the file is as it was and the inserted objects
+    // have no rows again.
     bool save(const Changes& changes, std::vector<std::int64_t>& newRows, std::string* error);
 
 private:

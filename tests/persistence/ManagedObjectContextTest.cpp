@@ -268,6 +268,43 @@ TEST_F(StoreTest, ArchivedValuesOutlastSavesThatDoNotTouchThem) {
     EXPECT_TRUE(fetch(*open(), "Shape").at(0)->valueForKey("style").isNil());
 }
 
+namespace {
+
+// A value whose archive cannot be written: it uses a key that archives reserve.
+class Unwritable : public base::Object, public base::Archivable {
+public:
+    std::string className() const override { return "Swatch"; }
+    void encodeWithCoder(base::KeyedArchiver& coder) const override { coder.encodeInteger(1, "$reserved"); }
+};
+
+}  // namespace
+
+TEST_F(StoreTest, ASaveThatFailsHalfwayLeavesTheNewObjectsNew) {
+    auto context = open();
+    auto group = context->insertNewObjectForEntityForName("Group");
+    auto member = context->insertNewObjectForEntityForName("Shape");
+    member->setValueForKey(group, "containingGroup");
+    auto broken = context->insertNewObjectForEntityForName("Shape");
+    broken->setValueForKey(std::make_shared<Unwritable>(), "style");
+    testing::internal::CaptureStderr();
+    std::string error;
+    EXPECT_FALSE(context->save(&error));
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(error.empty());
+    // The rows written before the failure were rolled back, and their objects are still to be inserted.
+    EXPECT_TRUE(group->isInserted());
+    EXPECT_TRUE(member->isInserted());
+    EXPECT_TRUE(fetch(*open(), "Shape").empty());
+
+    broken->setValueForKey(std::make_shared<storetest::Swatch>("fixed"), "style");
+    ASSERT_TRUE(context->save(&error)) << error;
+    EXPECT_FALSE(member->isInserted());
+    auto shapes = fetch(*open(), "Shape");
+    ASSERT_EQ(shapes.size(), 3u);
+    EXPECT_EQ(shapes[1]->relatedObject("containingGroup"), shapes[0]);
+    EXPECT_EQ(shapes[2]->valueForKey("style").asObject<storetest::Swatch>()->name, "fixed");
+}
+
 TEST_F(StoreTest, ArchivedValuesComeBackOnlyAsAllowedClasses) {
     {
         auto context = open();
