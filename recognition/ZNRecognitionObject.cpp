@@ -150,16 +150,7 @@ Value ZNRecognitionObject::valueForKey(std::string_view key) const {
 
 std::optional<ZNPointsArray> ZNRecognitionObject::pointsFromSegments(const base::Array& segments, std::uint32_t type,
                                                                      bool isClosed) {
-    if (segments.empty() || type < ShapeTypePolygon || type > ShapeTypeLine) return std::nullopt;
-    ZNPointsArray points;
-    for (const Value& element : segments) {
-        if (const auto segment = element.asObject<ZNSegment>()) points.addCGPoint(segment->start());
-    }
-    if (!isClosed) {
-        const auto last = lastZNSegment(segments);
-        points.addCGPoint(last ? last->end() : geom::Point());
-    }
-    return points;
+    return skemo::pointsFromSegments(segments, type, isClosed);
 }
 
 }  // namespace skemo

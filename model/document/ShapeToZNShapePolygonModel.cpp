@@ -9,20 +9,6 @@
 
 namespace skemo {
 
-std::optional<ZNPointsArray> ShapeToZNShapePolygonModel::pointsFromSegments(const base::Array& segments,
-                                                                            std::uint32_t type, bool isClosed) {
-    if (segments.empty() || type < ShapeTypePolygon || type > ShapeTypeLine) return std::nullopt;
-    ZNPointsArray points;
-    for (const base::Value& element : segments) {
-        if (const auto segment = element.asObject<ZNSegment>()) points.addCGPoint(segment->start());
-    }
-    if (!isClosed) {
-        const ZNSegmentPtr last = lastZNSegment(segments);
-        points.addCGPoint(last ? last->end() : geom::Point());
-    }
-    return points;
-}
-
 bool ShapeToZNShapePolygonModel::createDestinationInstancesForSourceInstance(store::ManagedObject& source,
                                                                              const store::EntityMapping& mapping,
                                                                              store::MigrationManager& manager,

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
+#include "recognition/core/ZNGeomShape.h"
 
 namespace skemo {
 
@@ -38,6 +39,19 @@ std::shared_ptr<ZNSegment> ZNSegment::createWithCoder(base::KeyedUnarchiver& cod
 ZNSegmentPtr lastZNSegment(const base::Array& array) {
     if (array.empty()) return nullptr;
     return array.back().asObject<ZNSegment>();
+}
+
+std::optional<ZNPointsArray> pointsFromSegments(const base::Array& segments, std::uint32_t type, bool isClosed) {
+    if (segments.empty() || type < ShapeTypePolygon || type > ShapeTypeLine) return std::nullopt;
+    ZNPointsArray points;
+    for (const base::Value& element : segments) {
+        if (const auto segment = element.asObject<ZNSegment>()) points.addCGPoint(segment->start());
+    }
+    if (!isClosed) {
+        const ZNSegmentPtr last = lastZNSegment(segments);
+        points.addCGPoint(last ? last->end() : geom::Point());
+    }
+    return points;
 }
 
 }  // namespace skemo

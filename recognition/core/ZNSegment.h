@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/Archivable.h"
@@ -8,6 +10,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/geometry/AffineTransform.h"
 #include "platform/geometry/Point.h"
+#include "recognition/core/ZNPointsArray.h"
 
 namespace base {
 class KeyedUnarchiver;
@@ -53,5 +56,9 @@ using ZNSegmentPtr = std::shared_ptr<ZNSegment>;
 
 // The last element of the array when it is a segment (or a line or curve), null otherwise and for an empty array.
 ZNSegmentPtr lastZNSegment(const base::Array& array);
+
+// The points of an outline kept as segments: every segment's start, and for an open outline the end of the last
+// one (the zero point when the last element is not a segment). Nothing for no segments or a kind outside 2 to 6.
+std::optional<ZNPointsArray> pointsFromSegments(const base::Array& segments, std::uint32_t type, bool isClosed);
 
 }  // namespace skemo
