@@ -1,8 +1,11 @@
 #include "platform/graphics/Context.h"
 
+#include "platform/graphics/BitmapContext.h"
+
 #include <algorithm>
 #include <cmath>
 
+#include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/CairoHandles.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ShadowBlur.h"
@@ -431,6 +434,13 @@ void Context::drawSurface(cairo_surface_t* surface, int pixelWidth, int pixelHei
 
 void Context::drawImage(const Image& image, const geom::Rect& rect) {
     drawSurface(image.cairoSurface(), image.pixelWidth(), image.pixelHeight(), rect, false);
+}
+
+void Context::drawBitmap(const BitmapContext& bitmap, const geom::Rect& rect) {
+    const Context& source = bitmap;
+    if (&source == this) return;
+    cairo_surface_flush(source.surface());
+    drawSurface(source.surface(), bitmap.pixelWidth(), bitmap.pixelHeight(), rect, false);
 }
 
 void Context::drawTiledImage(const Image& image, const geom::Rect& tile) {

@@ -17,6 +17,7 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace gfx {
 
+class BitmapContext;
 class Image;
 
 enum class LineCap { Butt, Round, Square };
@@ -137,6 +138,9 @@ public:
     // `tile`'s place.
     void drawImage(const Image& image, const geom::Rect& rect);
     void drawTiledImage(const Image& image, const geom::Rect& tile);
+    // Draws what a bitmap context holds now, as drawImage draws a picture, without copying it first. The bitmap
+    // must not be this context.
+    void drawBitmap(const BitmapContext& bitmap, const geom::Rect& rect);
 
     void beginTransparencyLayer();
     void endTransparencyLayer();

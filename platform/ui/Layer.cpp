@@ -201,7 +201,7 @@ void Layer::displayIfNeeded() {
     const int ph = static_cast<int>(std::ceil(b.size.height * _contentsScale));
     if (pw <= 0 || ph <= 0) {
         _backing.reset();
-        _drawn.reset();
+        _backingDrawn = false;
         return;
     }
     if (!_backing || _backing->pixelWidth() != pw || _backing->pixelHeight() != ph ||
@@ -209,10 +209,8 @@ void Layer::displayIfNeeded() {
         // A new surface has nothing worth keeping: all of it is drawn.
         _backing = gfx::BitmapContext::create(pw, ph, gfx::BitmapFormat::PremultipliedARGB, _contentsScale);
         area = b;
-        if (!_backing) {
-            _drawn.reset();
-            return;
-        }
+        _backingDrawn = false;
+        if (!_backing) return;
     }
     area = area.intersection(b);
     if (area.isNull() || area.isEmpty()) return;
@@ -225,7 +223,7 @@ void Layer::displayIfNeeded() {
     drawInContext(ctx);
     _drawing = geom::Rect::null();
     ctx.restore();
-    _drawn = _backing->makeImage();
+    _backingDrawn = true;
     if (auto& f = displayObserver().didDraw) f(*this, area);
 }
 

@@ -258,7 +258,8 @@ private:
     bool _clearsBeforeDrawing = true;
     // What the delegate drew, kept between passes so that a partial redraw only replaces the marked area.
     std::unique_ptr<gfx::BitmapContext> _backing;
-    std::shared_ptr<const gfx::Image> _drawn;
+    // Whether the backing holds a drawing; the composite draws from it directly, with no copy per pass.
+    bool _backingDrawn = false;
 
     std::vector<RunningAnimation> _animations;
     bool _registered = false;

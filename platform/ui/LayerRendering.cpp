@@ -141,8 +141,8 @@ void Layer::renderBody(gfx::Context& ctx) const {
     }
     if (_contents) {
         ctx.drawImage(*_contents, contentsRect());
-    } else if (_drawn) {
-        ctx.drawImage(*_drawn, geom::Rect(b.origin, _bounds.size));
+    } else if (_backingDrawn && _backing && &ctx != _backing.get()) {
+        ctx.drawBitmap(*_backing, geom::Rect(b.origin, _bounds.size));
     }
     for (const auto& sub : _sublayers) sub->renderAsSublayer(ctx);
     ctx.restore();
