@@ -121,6 +121,17 @@ PersistentStore::PersistentStore(std::string path, std::shared_ptr<const Managed
 PersistentStore::~PersistentStore() { close(); }
 
 void PersistentStore::close() {
+    if (_db && _schemaPending) {
+        std::string message;
+        bool ok = _db->begin(&message) && adoptSchemaMadeElsewhere(&message);
+        if (ok && _schemaPending) ok = writeSchema({}, &message);
+        if (ok) ok = _db->commit(&message);
+        if (!ok) {
+            _db->rollback();
+            base::log("Could not create the store at %s: %s", _path.c_str(), message.c_str());
+        }
+        _schemaPending = false;
+    }
     // Statements go before the connection that made them.
     for (Table& table : _tables) {
         table.insert.reset();
@@ -194,7 +205,13 @@ std::shared_ptr<PersistentStore> PersistentStore::open(const std::string& path,
     if (exists && !store->checkSchema(existing, error)) return nullptr;
 
     if (existing.empty()) {
-        if (!store->_db->useRollbackJournal(error) || !store->createOrUpgrade(existing, false, error)) return nullptr;
+        // A new store's tables and metadata are written by the transaction of its first save, so that a new
+        // document pays for one commit's syncs, not two. Until then the file is empty, which opens as a new store
+        // again; a store closed before it was ever saved writes them then.
+        if (!store->_db->useRollbackJournal(error)) return nullptr;
+        store->_metadata[StoreMetadataVersionKey] = store->_model->versionIdentifier();
+        store->_metadata[StoreMetadataLayoutKey] = store->_model->layoutDigest();
+        store->_schemaPending = true;
         return store;
     }
     if (!existing.count(kMetadataTable)) {
@@ -277,6 +294,16 @@ bool PersistentStore::checkSchema(std::map<std::string, std::vector<std::string>
 bool PersistentStore::createOrUpgrade(const std::map<std::string, std::vector<std::string>>& existing, bool upgrade,
                                       std::string* error) {
     if (!_db->begin(error)) return false;
+    if (!writeSchema(existing, error) || !_db->commit(error)) {
+        _db->rollback();
+        return fail(error, std::string(upgrade ? "Could not upgrade the store at " : "Could not create the store at ") +
+                               _path + ": " + (error ? *error : _db->lastError()));
+    }
+    return true;
+}
+
+bool PersistentStore::writeSchema(const std::map<std::string, std::vector<std::string>>& existing,
+                                  std::string* error) {
     auto run = [&](const std::string& sql) {
         SqliteStatement statement = _db->prepare(sql, error);
         return statement.isValid() && (statement.run() || fail(error, _db->lastError()));
@@ -301,16 +328,34 @@ bool PersistentStore::createOrUpgrade(const std::map<std::string, std::vector<st
             if (!ok) break;
         }
     }
-    if (ok) {
-        _metadata[StoreMetadataVersionKey] = _model->versionIdentifier();
-        _metadata[StoreMetadataLayoutKey] = _model->layoutDigest();
-        ok = writeMetadata(error) && _db->commit(error);
+    if (!ok) return false;
+    _metadata[StoreMetadataVersionKey] = _model->versionIdentifier();
+    _metadata[StoreMetadataLayoutKey] = _model->layoutDigest();
+    return writeMetadata(error);
+}
+
+bool PersistentStore::adoptSchemaMadeElsewhere(std::string* error) {
+    if (!_schemaPending) return true;
+    SqliteStatement count = _db->prepare("SELECT count(*) FROM sqlite_master", error);
+    if (!count.isValid() || count.step() != SQLITE_ROW)
+        return fail(error, "Could not read the store at " + _path + ": " + _db->lastError());
+    if (count.columnInteger(0) == 0) return true;
+    // Another connection to the same new file wrote it first. It is taken as it is only when it is ours and
+    // written with this model; anything else is left for the file's next opening to judge.
+    std::map<std::string, std::vector<std::string>> existing;
+    if (!checkSchema(existing, error)) return false;
+    bool complete = existing.count(kMetadataTable) > 0;
+    for (const Table& table : _tables) {
+        auto it = existing.find(table.root->name());
+        if (it == existing.end() || it->second.size() != table.columns.size() + 2) complete = false;
     }
-    if (!ok) {
-        _db->rollback();
-        return fail(error, std::string(upgrade ? "Could not upgrade the store at " : "Could not create the store at ") +
-                               _path + ": " + (error ? *error : _db->lastError()));
+    base::Dictionary expected = std::move(_metadata);
+    _metadata.clear();
+    if (!complete || !readMetadataTable(error) || _metadata != expected) {
+        _metadata = std::move(expected);
+        return fail(error, "The store at " + _path + " was written meanwhile with another model");
     }
+    _schemaPending = false;
     return true;
 }
 
@@ -376,6 +421,8 @@ bool PersistentStore::loadRows(const EntityDescription& root, std::vector<Row>& 
     if (!_db) return fail(error, "The store at " + _path + " is closed");
     Table* table = tableFor(root);
     if (!table) return fail(error, "The store at " + _path + " has no table for " + root.name());
+    if (!adoptSchemaMadeElsewhere(error)) return false;
+    if (_schemaPending) return true;  // a new store, whose tables its first save makes
     std::string sql = "SELECT " + SqliteConnection::quoted(kRowColumn) + ", " + SqliteConnection::quoted(kEntityColumn);
     for (const Column& column : table->columns) sql += ", " + SqliteConnection::quoted(column.name);
     sql += " FROM " + SqliteConnection::quoted(root.name()) + " ORDER BY " + SqliteConnection::quoted(kRowColumn);
@@ -478,9 +525,6 @@ bool PersistentStore::bindRow(SqliteStatement& statement, const Table& table, co
 bool PersistentStore::save(const Changes& changes, std::vector<std::int64_t>& newRows, std::string* error) {
     newRows.clear();
     if (!_db) return fail(error, "The store at " + _path + " is closed");
-    for (Table& table : _tables) {
-        if (!prepareStatements(table, error)) return false;
-    }
     // A save is one transaction, and a large document's save touches more pages than SQLite's default cache of
     // 2 MB holds. Past it, SQLite spills pages into the file in the middle of the transaction, which under the
     // rollback journal costs another sync of the journal each time. The cache is therefore larger while a save
@@ -493,8 +537,15 @@ bool PersistentStore::save(const Changes& changes, std::vector<std::int64_t>& ne
     } cacheRestore{*_db};
     if (!_db->begin(error)) return fail(error, "Could not save the store at " + _path + ": " + _db->lastError());
 
+    std::string message;
+    if (!adoptSchemaMadeElsewhere(&message)) {
+        _db->rollback();
+        return fail(error, message);
+    }
+    const bool creating = _schemaPending;
     auto resetStatements = [&]() {
         for (Table& table : _tables) {
+            if (!table.insert) continue;
             table.insert->reset();
             table.update->reset();
             table.remove->reset();
@@ -505,10 +556,22 @@ bool PersistentStore::save(const Changes& changes, std::vector<std::int64_t>& ne
     auto failed = [&](std::string message) {
         resetStatements();
         _db->rollback();
+        // The rollback took the tables of a new store with it, and the statements made for them.
+        if (creating) {
+            for (Table& table : _tables) {
+                table.insert.reset();
+                table.update.reset();
+                table.remove.reset();
+            }
+        }
         for (std::size_t i = 0; i < newRows.size(); ++i) changes.inserted[i]->_pk = 0;
         newRows.clear();
         return fail(error, "Could not save the store at " + _path + ": " + message);
     };
+    if (creating && !writeSchema({}, &message)) return failed(message);
+    for (Table& table : _tables) {
+        if (!prepareStatements(table, &message)) return failed(message);
+    }
 
     newRows.reserve(changes.inserted.size());
     // Objects that refer to a new object inserted after them get their relationship columns in a second pass.
@@ -516,7 +579,6 @@ bool PersistentStore::save(const Changes& changes, std::vector<std::int64_t>& ne
     for (ManagedObject* object : changes.inserted) {
         Table* table = tableFor(object->_entity->root());
         if (!table) return failed("no table for " + object->_entity->name());
-        std::string message;
         if (!bindRow(*table->insert, *table, *object, &message)) return failed(message);
         if (table->insert->step() != SQLITE_DONE) return failed(_db->lastError());
         const std::int64_t row = sqlite3_last_insert_rowid(_db->handle());
@@ -532,7 +594,6 @@ bool PersistentStore::save(const Changes& changes, std::vector<std::int64_t>& ne
     }
     auto update = [&](const ManagedObject& object, std::int64_t row) {
         Table* table = tableFor(object._entity->root());
-        std::string message;
         if (!table || !bindRow(*table->update, *table, object, &message)) return failed(message);
         if (!table->update->bindInteger(static_cast<int>(table->columns.size()) + 2, row) ||
             table->update->step() != SQLITE_DONE)
@@ -554,8 +615,8 @@ bool PersistentStore::save(const Changes& changes, std::vector<std::int64_t>& ne
             return failed(_db->lastError());
     }
     resetStatements();
-    std::string message;
     if (!_db->commit(&message)) return failed(message);
+    _schemaPending = false;
     return true;
 }
 

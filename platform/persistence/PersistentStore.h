@@ -94,6 +94,10 @@ private:
     bool checkSchema(std::map<std::string, std::vector<std::string>>& existing, std::string* error);
     bool createOrUpgrade(const std::map<std::string, std::vector<std::string>>& existing, bool upgrade,
                          std::string* error);
+    // The tables and metadata the store lacks, written inside the caller's transaction.
+    bool writeSchema(const std::map<std::string, std::vector<std::string>>& existing, std::string* error);
+    // For a new store not written yet: takes the schema another connection to the file has written since, if any.
+    bool adoptSchemaMadeElsewhere(std::string* error);
     bool readMetadataTable(std::string* error);
     bool writeMetadata(std::string* error);
     bool bindRow(SqliteStatement& statement, const Table& table, const ManagedObject& object, std::string* error);
@@ -105,6 +109,8 @@ private:
     std::unique_ptr<SqliteConnection> _db;
     base::Dictionary _metadata;
     std::vector<Table> _tables;
+    // A new store whose tables and metadata are not written yet; its first save writes them.
+    bool _schemaPending = false;
 };
 
 }  // namespace store

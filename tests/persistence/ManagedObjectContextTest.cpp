@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 
 #include "platform/foundation/UndoManager.h"
@@ -303,6 +304,33 @@ TEST_F(StoreTest, ASaveThatFailsHalfwayLeavesTheNewObjectsNew) {
     ASSERT_EQ(shapes.size(), 3u);
     EXPECT_EQ(shapes[1]->relatedObject("containingGroup"), shapes[0]);
     EXPECT_EQ(shapes[2]->valueForKey("style").asObject<storetest::Swatch>()->name, "fixed");
+}
+
+TEST_F(StoreTest, ANewStoreIsWrittenWholeByItsFirstSaveOrNotAtAll) {
+    auto context = open();
+    auto broken = context->insertNewObjectForEntityForName("Shape");
+    broken->setValueForKey(std::make_shared<Unwritable>(), "style");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(context->save());
+    testing::internal::GetCapturedStderr();
+    // The failed save took the new store's tables and metadata with it: nothing reads the file as a store.
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+    EXPECT_FALSE(store::PersistentStoreCoordinator::metadataForPersistentStoreAtPath(path));
+
+    broken->setValueForKey(std::make_shared<storetest::Swatch>("fixed"), "style");
+    ASSERT_TRUE(context->save());
+    EXPECT_TRUE(store::PersistentStoreCoordinator::metadataForPersistentStoreAtPath(path));
+    EXPECT_EQ(fetch(*open(), "Shape").size(), 1u);
+
+    // A new store that is closed before anything was saved into it is still a whole, empty store.
+    const std::string other = _folder + "/other.smd";
+    {
+        store::PersistentStoreCoordinator coordinator(storetest::makeModel());
+        ASSERT_TRUE(coordinator.addPersistentStore(other));
+    }
+    auto metadata = store::PersistentStoreCoordinator::metadataForPersistentStoreAtPath(other);
+    ASSERT_TRUE(metadata);
+    EXPECT_TRUE(metadata->count(store::StoreMetadataVersionKey));
 }
 
 TEST_F(StoreTest, ArchivedValuesComeBackOnlyAsAllowedClasses) {
