@@ -120,8 +120,29 @@ struct SavedStore {
     std::optional<store::FetchRequest> request = model->fetchRequestFromTemplate("NotWithShapeType", {{"shapeType", 11}});
 };
 
-// Inserting the objects of a large document and saving them into a new store.
+// Inserting the objects of a large document and saving them into a new store. Making the new, empty store and
+// context and tearing them down afterwards are neither, and are timed in the whole cycle below instead.
 void BM_InsertAndSaveArchivedObjects(benchmark::State& state) {
+    auto model = itemModel();
+    Folder folder;
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string path = folder.path + "/" + std::to_string(run++) + ".smd";
+        auto context = openContext(model, path);
+        state.ResumeTiming();
+        fill(*context);
+        if (!context->save()) state.SkipWithError("save failed");
+        state.PauseTiming();
+        context.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_InsertAndSaveArchivedObjects)->Unit(benchmark::kMillisecond);
+
+// The whole cycle of a new document: the store made, filled, saved and closed, and every object let go.
+void BM_NewStoreWholeCycle(benchmark::State& state) {
     auto model = itemModel();
     Folder folder;
     int run = 0;
@@ -133,7 +154,7 @@ void BM_InsertAndSaveArchivedObjects(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
-BENCHMARK(BM_InsertAndSaveArchivedObjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewStoreWholeCycle)->Unit(benchmark::kMillisecond);
 
 // Opening a saved document: a new context loads the store and runs the template fetch, as loading into the
 // editor does.
