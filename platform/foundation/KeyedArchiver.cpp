@@ -59,8 +59,33 @@ struct KeyedArchiver::Tree {
     // Objects are known by address, so every object written is held until the archive is finished: an object
     // made on the fly inside encodeWithCoder could otherwise die and a later one take its address, and the
     // archive would refer to the first in place of the second.
+    // Most archives hold an object or two, which a short list finds faster than a hash table and without
+    // allocating a node for each; past a few dozen objects the table takes over.
+    static constexpr std::size_t objectsListed = 32;
+    std::vector<std::pair<const Object*, ObjectEntry>> objectList;
     std::unordered_map<const Object*, ObjectEntry> objectIds;
     std::vector<ObjectPtr> written;
+
+    ObjectEntry* findObject(const Object* object) {
+        if (!objectIds.empty()) {
+            auto it = objectIds.find(object);
+            return it == objectIds.end() ? nullptr : &it->second;
+        }
+        for (auto& [o, entry] : objectList) {
+            if (o == object) return &entry;
+        }
+        return nullptr;
+    }
+    void addObject(const Object* object, ObjectEntry entry) {
+        if (objectIds.empty() && objectList.size() < objectsListed) {
+            objectList.emplace_back(object, entry);
+            return;
+        }
+        if (objectIds.empty()) objectIds.insert(objectList.begin(), objectList.end());
+        objectIds.emplace(object, entry);
+    }
+    // The class names of the record being written, kept for the next record.
+    std::vector<Ref> classNames;
 
     // The classes met, with the names recorded for each and the index of the class record in this archive
     // (0 before it is written). The names are looked up in the registry once and kept across archives until
@@ -123,7 +148,8 @@ struct KeyedArchiver::Tree {
         frames.assign(1, 0);
         stringIds.clear();
         classKeyRef.reset();
-        objectIds.clear();
+        objectList.clear();
+        if (!objectIds.empty()) objectIds.clear();
         written.clear();
         for (ClassEntry& c : classes) c.id = 0;
     }
@@ -239,8 +265,8 @@ std::uint64_t KeyedArchiver::classReference(const std::string& name) {
     Tree::ClassEntry& entry = _tree->classEntry(name);
     if (entry.id) return entry.id;
     BinaryPlistWriter& writer = _tree->writer;
-    std::vector<Tree::Ref> classes;
-    classes.reserve(entry.hierarchy.size());
+    std::vector<Tree::Ref>& classes = _tree->classNames;
+    classes.clear();
     for (const std::string& c : entry.hierarchy) classes.push_back(writer.string(c));
     const std::pair<Tree::Ref, Tree::Ref> record[] = {
         {writer.string(presets().className), writer.string(name)},
@@ -252,10 +278,9 @@ std::uint64_t KeyedArchiver::classReference(const std::string& name) {
 
 std::uint64_t KeyedArchiver::objectReference(const ObjectPtr& object) {
     if (_failed || !object) return 0;
-    auto& objectIds = _tree->objectIds;
-    if (auto it = objectIds.find(object.get()); it != objectIds.end()) {
-        if (it->second.encoding) fail("the object graph has a cycle through " + object->className());
-        return it->second.id;
+    if (const Tree::ObjectEntry* known = _tree->findObject(object.get())) {
+        if (known->encoding) fail("the object graph has a cycle through " + object->className());
+        return known->id;
     }
     const auto* archivable = dynamic_cast<const Archivable*>(object.get());
     const std::string name = object->className();
@@ -272,14 +297,14 @@ std::uint64_t KeyedArchiver::objectReference(const ObjectPtr& object) {
         return 0;
     }
     const std::uint64_t id = _tree->reserve();
-    objectIds.emplace(object.get(), Tree::ObjectEntry{id, true});
+    _tree->addObject(object.get(), Tree::ObjectEntry{id, true});
     _tree->written.push_back(object);
     _tree->frames.push_back(_tree->fields.size());
     ++_depth;
     archivable->encodeWithCoder(*this);
     --_depth;
     // Looked up again: the objects met inside encodeWithCoder may have moved the entry.
-    objectIds.find(object.get())->second.encoding = false;
+    _tree->findObject(object.get())->encoding = false;
     // The class goes last, after the object's own keys, and its record after the objects they hold.
     _tree->fields.emplace_back(_tree->classKey(), _tree->reference(classReference(name)));
     _tree->objects[id] = _tree->closeFrame();

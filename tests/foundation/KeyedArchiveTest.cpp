@@ -452,6 +452,32 @@ TEST_F(KeyedArchiveTest, ArchivingFailsCleanly) {
     EXPECT_FALSE(archiver.encodedData());
 }
 
+// Archives of many objects find the objects met before by another way than small ones do; sharing and the
+// refusal of cycles hold there too.
+TEST_F(KeyedArchiveTest, ManyObjectsKeepTheirSharingAndCyclesAreFoundAmongThem) {
+    Array leaves;
+    for (int i = 0; i < 80; ++i) leaves.push_back(leaf("leaf " + std::to_string(i)));
+    auto b = std::make_shared<Branch>();
+    b->list = leaves;
+    b->list.insert(b->list.end(), leaves.begin(), leaves.end());
+    const std::optional<Data> bytes = KeyedArchiver::archivedDataWithRootObject(b);
+    ASSERT_TRUE(bytes);
+    auto back = KeyedUnarchiver::unarchivedObjectOfClass<Branch>(*bytes, {"Branch"});
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->list.size(), 160u);
+    for (std::size_t i = 0; i < 80; ++i) {
+        ASSERT_TRUE(back->list[i].isObject());
+        EXPECT_EQ(back->list[i].asObject(), back->list[i + 80].asObject()) << i;
+        EXPECT_NE(back->list[i].asObject(), back->list[(i + 1) % 80].asObject()) << i;
+    }
+
+    auto cyclic = std::make_shared<Branch>();
+    cyclic->list = leaves;
+    cyclic->list.push_back(cyclic);
+    EXPECT_EQ(loggedLines([&] { EXPECT_FALSE(KeyedArchiver::archivedDataWithRootObject(cyclic)); }), 1);
+    cyclic->list.clear();
+}
+
 TEST_F(KeyedArchiveTest, EveryTruncationIsRefused) {
     const std::optional<Data> bytes = KeyedArchiver::archivedDataWithRootObject(sampleBranch());
     ASSERT_TRUE(bytes);
