@@ -268,9 +268,10 @@ std::uint64_t KeyedArchiver::classReference(const std::string& name) {
     std::vector<Tree::Ref>& classes = _tree->classNames;
     classes.clear();
     for (const std::string& c : entry.hierarchy) classes.push_back(writer.string(c));
+    const Presets& strings = presets();
     const std::pair<Tree::Ref, Tree::Ref> record[] = {
-        {writer.string(presets().className), writer.string(name)},
-        {writer.string(presets().classes), writer.array(classes)},
+        {writer.string(strings.className), writer.string(name)},
+        {writer.string(strings.classes), writer.array(classes)},
     };
     entry.id = _tree->append(writer.dictionary(record));
     return entry.id;
@@ -380,11 +381,12 @@ std::optional<Data> KeyedArchiver::encodedData() {
     if (_failed) return std::nullopt;
     BinaryPlistWriter& writer = _tree->writer;
     const Tree::Ref top = _tree->closeFrame();
+    const Presets& strings = presets();
     const std::pair<Tree::Ref, Tree::Ref> root[] = {
-        {writer.string(presets().archiverKey), writer.string(presets().archiverName)},
-        {writer.string(presets().version), writer.integer(static_cast<std::int64_t>(archive::version))},
-        {writer.string(presets().top), top},
-        {writer.string(presets().objects), writer.array(_tree->objects)},
+        {writer.string(strings.archiverKey), writer.string(strings.archiverName)},
+        {writer.string(strings.version), writer.integer(static_cast<std::int64_t>(archive::version))},
+        {writer.string(strings.top), top},
+        {writer.string(strings.objects), writer.array(_tree->objects)},
     };
     return writer.finish(writer.dictionary(root));
 }
