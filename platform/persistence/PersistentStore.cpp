@@ -208,7 +208,11 @@ std::shared_ptr<PersistentStore> PersistentStore::open(const std::string& path,
         // A new store's tables and metadata are written by the transaction of its first save, so that a new
         // document pays for one commit's syncs, not two. Until then the file is empty, which opens as a new store
         // again; a store closed before it was ever saved writes them then.
-        if (!store->_db->useRollbackJournal(error)) return nullptr;
+        // Pages of 16 KB hold a couple of dozen rows with their archives where the default 4 KB holds six, so a
+        // large save writes a quarter of the pages and splits far fewer. Only a new file can take them; existing
+        // stores keep the size they were written with.
+        if (!store->_db->useRollbackJournal(error) || !store->_db->execute("PRAGMA page_size = 16384", error))
+            return nullptr;
         store->_metadata[StoreMetadataVersionKey] = store->_model->versionIdentifier();
         store->_metadata[StoreMetadataLayoutKey] = store->_model->layoutDigest();
         store->_schemaPending = true;

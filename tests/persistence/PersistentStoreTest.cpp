@@ -29,6 +29,14 @@ void runSQL(const std::string& path, const std::string& sql) {
     sqlite3_close(db);
 }
 
+// The page size that the file's header records.
+unsigned pageSize(const std::string& path) {
+    const std::string header = fileContents(path).substr(0, 100);
+    if (header.size() < 18) return 0;
+    return static_cast<unsigned>(static_cast<unsigned char>(header[16])) << 8 |
+           static_cast<unsigned char>(header[17]);
+}
+
 std::string journalMode(const std::string& path) {
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
@@ -151,6 +159,28 @@ TEST_F(StoreTest, OlderStoresGainNewAttributesThatReadAsNone) {
     metadata = store::PersistentStoreCoordinator::metadataForPersistentStoreAtPath(path);
     EXPECT_TRUE(storetest::makeModel(true)->isConfigurationCompatibleWithStoreMetadata(*metadata));
     EXPECT_EQ(fetch(*open(), "Shape").at(0)->valueForKey("innerText"), Value("label"));
+}
+
+// A new store takes pages large enough for several rows with their archives; a store written with smaller pages
+// reads and saves as before and keeps them.
+TEST_F(StoreTest, NewStoresUseLargePagesAndOlderOnesKeepTheirs) {
+    {
+        auto context = open();
+        context->insertNewObjectForEntityForName("Shape")->setValueForKey(1, "ID");
+        ASSERT_TRUE(context->save());
+    }
+    EXPECT_EQ(pageSize(path), 16384u);
+    runSQL(path, "PRAGMA page_size = 4096; VACUUM;");
+    ASSERT_EQ(pageSize(path), 4096u);
+    {
+        auto context = open();
+        ASSERT_TRUE(context);
+        EXPECT_EQ(fetch(*context, "Shape").at(0)->valueForKey("ID"), Value(1));
+        context->insertNewObjectForEntityForName("Shape")->setValueForKey(2, "ID");
+        ASSERT_TRUE(context->save());
+    }
+    EXPECT_EQ(pageSize(path), 4096u);
+    EXPECT_EQ(fetch(*open(), "Shape").size(), 2u);
 }
 
 TEST_F(StoreTest, StoresKeepTheRollbackJournal) {
