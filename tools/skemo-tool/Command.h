@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fstream>
 #include <iosfwd>
 #include <span>
 #include <string>
@@ -28,5 +29,11 @@ std::span<const Command> commands();
 
 // Prints "skemo-tool <command>: <message>" as one line on the error stream.
 void reportError(const Invocation& invocation, std::string_view command, std::string_view message);
+// Reports a usage error and the command's usage line; answers 2, the usage error status.
+int reportUsageError(const Invocation& invocation, std::string_view command, std::string_view message);
+// The stream to read: standard input for "-", otherwise the file, opened into `file`. Null, with the error
+// reported, when the file cannot be opened.
+std::istream* openInput(const Invocation& invocation, std::string_view command, const std::string& path,
+                        std::ifstream& file);
 
 }  // namespace skemo::tool

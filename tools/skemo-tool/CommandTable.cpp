@@ -35,4 +35,23 @@ void reportError(const Invocation& invocation, std::string_view command, std::st
     invocation.err << "skemo-tool " << command << ": " << message << '\n';
 }
 
+int reportUsageError(const Invocation& invocation, std::string_view command, std::string_view message) {
+    reportError(invocation, command, message);
+    for (const Command& known : commands()) {
+        if (known.name == command) invocation.err << "usage: skemo-tool " << known.usage << '\n';
+    }
+    return 2;
+}
+
+std::istream* openInput(const Invocation& invocation, std::string_view command, const std::string& path,
+                        std::ifstream& file) {
+    if (path == "-") return &invocation.in;
+    file.open(path, std::ios::binary);
+    if (!file) {
+        reportError(invocation, command, "cannot open " + path);
+        return nullptr;
+    }
+    return &file;
+}
+
 }  // namespace skemo::tool

@@ -107,25 +107,12 @@ std::optional<std::string> parseOptions(std::span<const std::string> args, Optio
 
 int runRecognize(const Invocation& io) {
     Options options;
-    if (const auto problem = parseOptions(io.args, options)) {
-        reportError(io, kName, *problem);
-        for (const Command& command : commands()) {
-            if (command.name == kName) io.err << "usage: skemo-tool " << command.usage << '\n';
-        }
-        return 2;
-    }
+    if (const auto problem = parseOptions(io.args, options)) return reportUsageError(io, kName, *problem);
 
     std::ifstream file;
-    std::istream* input = &io.in;
+    std::istream* input = openInput(io, kName, options.file, file);
+    if (input == nullptr) return 1;
     const std::string source = options.file == "-" ? "<stdin>" : options.file;
-    if (options.file != "-") {
-        file.open(options.file, std::ios::binary);
-        if (!file) {
-            reportError(io, kName, "cannot open " + options.file);
-            return 1;
-        }
-        input = &file;
-    }
 
     ZNShapeRecognition engine;
     auto recognize = [&](Stroke& stroke) {

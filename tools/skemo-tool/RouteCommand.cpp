@@ -252,27 +252,14 @@ void appendRect(std::string& out, const geom::Rect& r) {
     out += ']';
 }
 
-std::optional<std::string> readInput(const Invocation& invocation, std::string& text) {
-    if (invocation.args.size() > 1) return "usage: skemo-tool route [FILE|-]";
-    const std::string file = invocation.args.empty() ? "-" : invocation.args[0];
-    if (file == "-") {
-        text.assign(std::istreambuf_iterator<char>(invocation.in), {});
-        return std::nullopt;
-    }
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) return "cannot read " + file;
-    text.assign(std::istreambuf_iterator<char>(stream), {});
-    return std::nullopt;
-}
-
 }  // namespace
 
 int runRoute(const Invocation& invocation) {
-    std::string text;
-    if (auto problem = readInput(invocation, text)) {
-        reportError(invocation, kName, *problem);
-        return invocation.args.size() > 1 ? 2 : 1;
-    }
+    if (invocation.args.size() > 1) return reportUsageError(invocation, kName, "only one input file can be given");
+    std::ifstream file;
+    std::istream* input = openInput(invocation, kName, invocation.args.empty() ? "-" : invocation.args[0], file);
+    if (input == nullptr) return 1;
+    const std::string text{std::istreambuf_iterator<char>(*input), std::istreambuf_iterator<char>()};
     json doc;
     try {
         doc = json::parse(text);

@@ -113,25 +113,12 @@ private:
 
 int runStroke(const Invocation& io) {
     Options options;
-    if (const auto problem = parseOptions(io.args, options)) {
-        reportError(io, kName, *problem);
-        for (const Command& command : commands()) {
-            if (command.name == kName) io.err << "usage: skemo-tool " << command.usage << '\n';
-        }
-        return 2;
-    }
+    if (const auto problem = parseOptions(io.args, options)) return reportUsageError(io, kName, *problem);
     if (options.documents) ::setenv("SKEMO_DOCUMENTS", options.documents->c_str(), 1);
 
     std::ifstream file;
-    std::istream* input = &io.in;
-    if (options.file != "-") {
-        file.open(options.file, std::ios::binary);
-        if (!file) {
-            reportError(io, kName, "cannot open " + options.file);
-            return 1;
-        }
-        input = &file;
-    }
+    std::istream* input = openInput(io, kName, options.file, file);
+    if (input == nullptr) return 1;
     const std::string text{std::istreambuf_iterator<char>(*input), std::istreambuf_iterator<char>()};
     const Parsed parsed = parseStroke(text, true);
     if (!parsed.stroke) {
