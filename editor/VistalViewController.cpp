@@ -143,8 +143,9 @@ void VistalViewController::viewDidLoad() {
     _stage->addSubview(_canvas);
     adjustItemContentScale(*_canvas);
 
-    for (ui::Layer* layer : {static_cast<ui::Layer*>(_backgroundLayer.get()), static_cast<ui::Layer*>(_shapesCALayer.get()),
-                             static_cast<ui::Layer*>(_bufferCALayer.get()), static_cast<ui::Layer*>(_stageShadow.get())}) {
+    for (ui::Layer* layer :
+         {static_cast<ui::Layer*>(_backgroundLayer.get()), static_cast<ui::Layer*>(_shapesCALayer.get()),
+          static_cast<ui::Layer*>(_bufferCALayer.get()), static_cast<ui::Layer*>(_stageShadow.get())}) {
         adjustItemContentScale(*layer);
     }
     shapesRoot.removeAllAnimations();
@@ -182,7 +183,8 @@ void VistalViewController::positionStage() {
     _stageShadow->setFrame(shown);
     _stageShadow->setShadowPath(rectanglePath(_stageShadow->bounds()));
     // The item layer covers exactly the visible area while the canvas moves under it.
-    _shapesCALayer->setFrame(_shapesLayer->layer().convertRectToLayer(_shapesLayer->bounds(), _shapesCAContainer.get()));
+    _shapesCALayer->setFrame(
+        _shapesLayer->layer().convertRectToLayer(_shapesLayer->bounds(), _shapesCAContainer.get()));
 }
 
 geom::Point VistalViewController::limitedStagePositionForPosition(geom::Point position) const {

@@ -38,9 +38,7 @@ void ZNArrayController::addItem(const std::shared_ptr<ZNShapeModelObject>& item)
     didChange(base::ChangeKind::Insertion, index, kItemsKey);
 }
 
-void ZNArrayController::removeItem(const std::shared_ptr<ZNShapeModelObject>& item) {
-    removeObjectIdenticalTo(item);
-}
+void ZNArrayController::removeItem(const std::shared_ptr<ZNShapeModelObject>& item) { removeObjectIdenticalTo(item); }
 
 void ZNArrayController::removeObjectIdenticalTo(const std::shared_ptr<ZNShapeModelObject>& item) {
     if (!item) return;
@@ -109,8 +107,8 @@ base::Value ZNArrayController::valueForKey(std::string_view key) const {
     return array;
 }
 
-void ZNArrayController::observeValueForKey(const std::string& key, base::Observable& object,
-                                           const base::Change& change, void*) {
+void ZNArrayController::observeValueForKey(const std::string& key, base::Observable& object, const base::Change& change,
+                                           void*) {
     if (_delegate != nullptr) _delegate->observeValueForKey(key, object, change, this);
 }
 

@@ -26,8 +26,8 @@ public:
     // The item keys watched, in this order. Selecting an item is not among them: selection changes the item's
     // frame, and that change is what reaches the renderer.
     static constexpr std::array<const char*, 13> kWatchedKeys = {
-        "frame",    "zPosition", "textFrame", "locked",    "deleted",       "dashStyle", "fillColor",
-        "strokeColor", "fontName", "fontSize", "textColor", "textAlignment", "style"};
+        "frame",       "zPosition", "textFrame", "locked",    "deleted",       "dashStyle", "fillColor",
+        "strokeColor", "fontName",  "fontSize",  "textColor", "textAlignment", "style"};
 
     ZNArrayController() = default;
     ~ZNArrayController() override;

@@ -6,8 +6,8 @@
 #include "platform/text/Font.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/Layer.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Layer.h"
 
 namespace skemo {
 

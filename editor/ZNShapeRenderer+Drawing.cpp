@@ -72,10 +72,14 @@ float ZNShapeRenderer::haloWidth(float lineWidth, float scale) {
 
 text::TextAlignment ZNShapeRenderer::UIToCTAlignment(std::int32_t alignment) {
     switch (alignment) {
-        case 0: return text::TextAlignment::Left;
-        case 1: return text::TextAlignment::Center;
-        case 2: return text::TextAlignment::Right;
-        default: return text::TextAlignment::Justified;
+        case 0:
+            return text::TextAlignment::Left;
+        case 1:
+            return text::TextAlignment::Center;
+        case 2:
+            return text::TextAlignment::Right;
+        default:
+            return text::TextAlignment::Justified;
     }
 }
 
@@ -101,8 +105,8 @@ gfx::Path ZNShapeRenderer::gridPath(const geom::Rect& clipBox, float gridSize, g
 
 void ZNShapeRenderer::renderGridInContext(gfx::Context& context) {
     if (!_renderGrid || !(_scale > kGridMinimumScale)) return;
-    const gfx::Path lines = gridPath(context.clipBoundingBox(), static_cast<float>(_state.canvasGridSize()),
-                                     _state.canvasSize());
+    const gfx::Path lines =
+        gridPath(context.clipBoundingBox(), static_cast<float>(_state.canvasGridSize()), _state.canvasSize());
     if (lines.isEmpty()) return;
     context.save();
     context.setLineWidth(kGridLineWidth);
@@ -144,8 +148,7 @@ void ZNShapeRenderer::renderItem(const ZNShapeModelObject& item, gfx::Context& c
 
     // The drawing rectangle: the item and its label, grown by the reach of the shadow's blur on every side and by
     // its offset towards the side the shadow falls to, so that no part of a shadow is culled or cut.
-    const geom::Rect drawing =
-        extendForShadowAndBlur(item.frame().unionWith(item.textFrame()).integral(), item, zoom);
+    const geom::Rect drawing = extendForShadowAndBlur(item.frame().unionWith(item.textFrame()).integral(), item, zoom);
     const geom::Rect clip = roundedRect(context.clipBoundingBox());
     if (!clip.contains(drawing) && !clip.intersects(drawing)) return;
     ++_statistics.itemsDrawn;
@@ -243,16 +246,16 @@ void ZNShapeRenderer::renderConnection(const ZNShapeModelObject& item, gfx::Cont
     }
 }
 
-void ZNShapeRenderer::renderShape(const ZNShapeModelObject& item, gfx::Context& context,
-                                  const geom::Rect& drawingRect, float zoom) {
+void ZNShapeRenderer::renderShape(const ZNShapeModelObject& item, gfx::Context& context, const geom::Rect& drawingRect,
+                                  float zoom) {
     if (!item.path()) return;
     const gfx::Path& path = *item.path();
     const bool gradient = enabledFillGradient(item) != nullptr;
     if (const ZNShadow* shadow = enabledFillShadow(item)) {
         context.save();
         clipToPaintedArea(item, context, drawingRect);
-        const geom::Size offset = _renderTransform.apply(
-            geom::Size{zoom * shadow->offset().width, zoom * shadow->offset().height});
+        const geom::Size offset =
+            _renderTransform.apply(geom::Size{zoom * shadow->offset().width, zoom * shadow->offset().height});
         const float blur = drawnShadowBlur(shadow->blur(), zoom);
         context.beginTransparencyLayer();
         if (!gradient && item.fillAlpha() > 0.0f) context.fillPath(path);

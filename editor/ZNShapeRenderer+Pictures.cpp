@@ -21,8 +21,8 @@ geom::Rect pictureCanvasRect(const MainObject& state, ZNBackground* background) 
     geom::Rect rect{0.0f, 0.0f, canvas.width, canvas.height};
     if (background != nullptr && !background->pattern()) {
         if (auto picture = background->image()) {
-            rect = rect.unionWith({0.0f, 0.0f, static_cast<float>(picture->pixelWidth()),
-                                   static_cast<float>(picture->pixelHeight())});
+            rect = rect.unionWith(
+                {0.0f, 0.0f, static_cast<float>(picture->pixelWidth()), static_cast<float>(picture->pixelHeight())});
         }
     }
     return rect;
@@ -135,8 +135,8 @@ std::shared_ptr<gfx::Image> ZNShapeRenderer::renderInContext(gfx::Context* given
 }
 
 std::shared_ptr<gfx::Image> ZNShapeRenderer::pictureOfItems(std::vector<std::shared_ptr<ZNShapeModelObject>> items,
-                                                           geom::Size size, ZNBackground* background,
-                                                           MainObject* state) {
+                                                            geom::Size size, ZNBackground* background,
+                                                            MainObject* state) {
     ZNShapeRenderer renderer(nullptr, false, state);
     renderer.setItems(std::move(items));
     return renderer.renderInImageForSize(size, background);

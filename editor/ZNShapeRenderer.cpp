@@ -256,8 +256,8 @@ void ZNShapeRenderer::commitTransaction() {
         const float scale = global->_state.canvasScale();
         const geom::Point position = global->_state.canvasPosition();
         const geom::Rect& p = t.pending;
-        const geom::Rect mapped{position.x + scale * p.origin.x, position.y + scale * p.origin.y,
-                                scale * p.size.width, scale * p.size.height};
+        const geom::Rect mapped{position.x + scale * p.origin.x, position.y + scale * p.origin.y, scale * p.size.width,
+                                scale * p.size.height};
         if (ui::Layer* target = global->layer()) {
             const geom::Rect visible = mapped.intersection(target->bounds()).integral();
             if (!visible.isNull() && !visible.isEmpty()) target->setNeedsDisplayInRect(visible);

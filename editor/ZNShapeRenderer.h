@@ -52,8 +52,7 @@ public:
     // With a delegate the renderer gets its halo and grid colours and draws selection halos; without one it
     // only draws what it is given. With shouldBeGlobal it becomes the renderer whose layer commits mark. The
     // state is the application state it reads the canvas settings from (the shared one when null).
-    explicit ZNShapeRenderer(ZNShapeRendererDelegate* target, bool shouldBeGlobal = true,
-                             MainObject* state = nullptr);
+    explicit ZNShapeRenderer(ZNShapeRendererDelegate* target, bool shouldBeGlobal = true, MainObject* state = nullptr);
     ~ZNShapeRenderer() override;
     ZNShapeRenderer(const ZNShapeRenderer&) = delete;
     ZNShapeRenderer& operator=(const ZNShapeRenderer&) = delete;
@@ -121,9 +120,8 @@ public:
                                                       MainObject* state = nullptr);
     // The JPEG bytes of a picture, flattened first onto the canvas colour (white when there is none or it is
     // clear), since a picture over a white background is transparent and JPEG has no transparency.
-    static std::optional<base::Data> jpegDataForPicture(const gfx::Image& picture,
-                                                       ZNBackground* background,
-                                                       float quality = 1.0f);
+    static std::optional<base::Data> jpegDataForPicture(const gfx::Image& picture, ZNBackground* background,
+                                                        float quality = 1.0f);
 
     // ---- State read by tests and by the editor
     float scale() const { return _scale; }
@@ -153,8 +151,7 @@ private:
     float shadowBlur(float blur, float zoom) const;
     void renderConnection(const ZNShapeModelObject& item, gfx::Context& context, const geom::Rect& drawingRect,
                           float zoom);
-    void renderShape(const ZNShapeModelObject& item, gfx::Context& context, const geom::Rect& drawingRect,
-                     float zoom);
+    void renderShape(const ZNShapeModelObject& item, gfx::Context& context, const geom::Rect& drawingRect, float zoom);
 
     MainObject& _state;
     ZNShapeRendererDelegate* _delegate = nullptr;

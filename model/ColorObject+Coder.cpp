@@ -1,7 +1,6 @@
-#include "model/ColorObject.h"
-
 #include <algorithm>
 
+#include "model/ColorObject.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 

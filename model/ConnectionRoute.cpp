@@ -30,8 +30,7 @@ geom::Point along(geom::Point p, float angle, float length) {
     return {p.x + length * std::cos(angle), p.y + length * std::sin(angle)};
 }
 float angleOf(geom::Point from, geom::Point to) {
-    return static_cast<float>(
-        std::atan2(static_cast<double>(to.y - from.y), static_cast<double>(to.x - from.x)));
+    return static_cast<float>(std::atan2(static_cast<double>(to.y - from.y), static_cast<double>(to.x - from.x)));
 }
 float distance(geom::Point a, geom::Point b) { return a == b ? 0.0f : std::hypot(b.x - a.x, b.y - a.y); }
 // Whether a line at this angle points to the left, so that a label along it is turned half round. The bounds are
@@ -65,8 +64,10 @@ std::optional<gfx::Path> placeArrow(const gfx::Path* arrow, geom::Point tip, flo
 void addPolygon(gfx::Path& path, std::initializer_list<geom::Point> points) {
     bool first = true;
     for (const geom::Point p : points) {
-        if (first) path.moveToPoint(p);
-        else path.addLineToPoint(p);
+        if (first)
+            path.moveToPoint(p);
+        else
+            path.addLineToPoint(p);
         first = false;
     }
     path.closeSubpath();
@@ -260,8 +261,10 @@ void ConnectionRoute::layElbow(Tips& tips) {
         _path.addLineToPoint({k.x - fx * r, k.y});
         _path.addQuadCurveToPoint(k, {k.x, k.y + fy * r});
         _path.addLineToPoint({eI.x, eI.y - fy * _endOffset});
-        tips = {{eI.x, eI.y - fy * kTipGap}, fy < 0 ? kThreeHalfPi : kHalfPi,
-                {sI.x + fx * kTipGap, sI.y}, fx > 0 ? kPi : kTwoPi};
+        tips = {{eI.x, eI.y - fy * kTipGap},
+                fy < 0 ? kThreeHalfPi : kHalfPi,
+                {sI.x + fx * kTipGap, sI.y},
+                fx > 0 ? kPi : kTwoPi};
         _textRotation = 0.0f;
     } else {
         const geom::Point k{sI.x, eI.y};
@@ -269,8 +272,10 @@ void ConnectionRoute::layElbow(Tips& tips) {
         _path.addLineToPoint({k.x, k.y - fy * r});
         _path.addQuadCurveToPoint(k, {k.x + fx * r, k.y});
         _path.addLineToPoint({eI.x - fx * _endOffset, eI.y});
-        tips = {{eI.x - fx * kTipGap, eI.y}, fx > 0 ? kTwoPi : kPi,
-                {sI.x, sI.y + fy * kTipGap}, fy < 0 ? kHalfPi : kThreeHalfPi};
+        tips = {{eI.x - fx * kTipGap, eI.y},
+                fx > 0 ? kTwoPi : kPi,
+                {sI.x, sI.y + fy * kTipGap},
+                fy < 0 ? kHalfPi : kThreeHalfPi};
         _textRotation = fx > 0 ? kThreeHalfPi : kHalfPi;
     }
 }
@@ -288,8 +293,7 @@ void ConnectionRoute::layDoubleElbow(float r3, bool horizontal, int signX, int s
         _path.addLineToPoint({x, eI.y - fy * r3});
         _path.addQuadCurveToPoint({x, eI.y}, {x + fx * r3, eI.y});
         _path.addLineToPoint({eI.x - fx * _endOffset, eI.y});
-        tips = {{eI.x - fx * kTipGap, eI.y}, fx > 0 ? kTwoPi : kPi,
-                {sI.x + fx * kTipGap, sI.y}, fx > 0 ? kPi : kTwoPi};
+        tips = {{eI.x - fx * kTipGap, eI.y}, fx > 0 ? kTwoPi : kPi, {sI.x + fx * kTipGap, sI.y}, fx > 0 ? kPi : kTwoPi};
         _textRotation = fx > 0 ? kHalfPi : kThreeHalfPi;
         _legs = {sI, {x, sI.y}, {x, eI.y}, eI};
     } else {
@@ -300,8 +304,10 @@ void ConnectionRoute::layDoubleElbow(float r3, bool horizontal, int signX, int s
         _path.addLineToPoint({eI.x - fx * r3, y});
         _path.addQuadCurveToPoint({eI.x, y}, {eI.x, y + fy * r3});
         _path.addLineToPoint({eI.x, eI.y - fy * _endOffset});
-        tips = {{eI.x, eI.y - fy * kTipGap}, fy > 0 ? kHalfPi : kThreeHalfPi,
-                {sI.x, sI.y + fy * kTipGap}, fy > 0 ? kThreeHalfPi : kHalfPi};
+        tips = {{eI.x, eI.y - fy * kTipGap},
+                fy > 0 ? kHalfPi : kThreeHalfPi,
+                {sI.x, sI.y + fy * kTipGap},
+                fy > 0 ? kThreeHalfPi : kHalfPi};
         _textRotation = 0.0f;
         _legs = {sI, {sI.x, y}, {eI.x, y}, eI};
     }
@@ -319,16 +325,17 @@ void ConnectionRoute::laySCurve(Tips& tips) {
         _cp2 = {m.x - fx * r, eI.y};
         _path.moveToPoint({sI.x + fx * _startOffset, sI.y});
         _path.addCurveToPoint(_cp1, _cp2, {eI.x - fx * _endOffset, eI.y});
-        tips = {{eI.x - fx * kTipGap, eI.y}, fx > 0 ? kTwoPi : kPi,
-                {sI.x + fx * kTipGap, sI.y}, fx > 0 ? kPi : kTwoPi};
+        tips = {{eI.x - fx * kTipGap, eI.y}, fx > 0 ? kTwoPi : kPi, {sI.x + fx * kTipGap, sI.y}, fx > 0 ? kPi : kTwoPi};
         _textRotation = fx > 0 ? kHalfPi : kThreeHalfPi;
     } else {
         _cp1 = {sI.x, m.y + fy * r};
         _cp2 = {eI.x, m.y - fy * r};
         _path.moveToPoint({sI.x, sI.y + fy * _startOffset});
         _path.addCurveToPoint(_cp1, _cp2, {eI.x, eI.y - fy * _endOffset});
-        tips = {{eI.x, eI.y - fy * kTipGap}, fy > 0 ? kHalfPi : kThreeHalfPi,
-                {sI.x, sI.y + fy * kTipGap}, fy > 0 ? kThreeHalfPi : kHalfPi};
+        tips = {{eI.x, eI.y - fy * kTipGap},
+                fy > 0 ? kHalfPi : kThreeHalfPi,
+                {sI.x, sI.y + fy * kTipGap},
+                fy > 0 ? kThreeHalfPi : kHalfPi};
         _textRotation = 0.0f;
     }
 }
@@ -354,8 +361,8 @@ void ConnectionRoute::layBracket(Tips& tips) {
     if (horizontal) {
         // Past the end item by the bracket's reach beyond the head's tip.
         const float reach = kBracketReach + kTipGap;
-        const float x = (_quadrant == 1) ? eI.x + reach : (f > 0 ? std::max(sI.x, eI.x) + reach
-                                                               : std::min(sI.x, eI.x) - reach);
+        const float x =
+            (_quadrant == 1) ? eI.x + reach : (f > 0 ? std::max(sI.x, eI.x) + reach : std::min(sI.x, eI.x) - reach);
         const float v = (eI.y < sI.y) ? -1.0f : (eI.y > sI.y ? 1.0f : 0.0f);
         _path.moveToPoint({sI.x + f * _startOffset, sI.y});
         _path.addLineToPoint({x - f * r5, sI.y});
@@ -504,12 +511,24 @@ void ConnectionRoute::addDoubleElbowBand() {
     const float w = kBand;
     if (_horizontal) {
         const float x = (sI.x + eI.x) / 2.0f;
-        addPolygon(_hitPath, {{sI.x, sI.y - w}, {x + k * w, sI.y - w}, {x + k * w, eI.y - w}, {eI.x, eI.y - w},
-                              {eI.x, eI.y + w}, {x - k * w, eI.y + w}, {x - k * w, sI.y + w}, {sI.x, sI.y + w}});
+        addPolygon(_hitPath, {{sI.x, sI.y - w},
+                              {x + k * w, sI.y - w},
+                              {x + k * w, eI.y - w},
+                              {eI.x, eI.y - w},
+                              {eI.x, eI.y + w},
+                              {x - k * w, eI.y + w},
+                              {x - k * w, sI.y + w},
+                              {sI.x, sI.y + w}});
     } else {
         const float y = (sI.y + eI.y) / 2.0f;
-        addPolygon(_hitPath, {{sI.x - w, sI.y}, {sI.x - w, y + k * w}, {eI.x - w, y + k * w}, {eI.x - w, eI.y},
-                              {eI.x + w, eI.y}, {eI.x + w, y - k * w}, {sI.x + w, y - k * w}, {sI.x + w, sI.y}});
+        addPolygon(_hitPath, {{sI.x - w, sI.y},
+                              {sI.x - w, y + k * w},
+                              {eI.x - w, y + k * w},
+                              {eI.x - w, eI.y},
+                              {eI.x + w, eI.y},
+                              {eI.x + w, y - k * w},
+                              {sI.x + w, y - k * w},
+                              {sI.x + w, sI.y}});
     }
 }
 
@@ -538,8 +557,10 @@ void ConnectionRoute::addLegBand() {
         float minX = std::min(p.x, q.x), maxX = std::max(p.x, q.x);
         float minY = std::min(p.y, q.y), maxY = std::max(p.y, q.y);
         // Joints reach across the corner; the two ends of the route stop at the crossings.
-        const float growLow = (alongX ? (p.x <= q.x ? i > 0 : i + 2 < n) : (p.y <= q.y ? i > 0 : i + 2 < n)) ? kBand : 0;
-        const float growHigh = (alongX ? (p.x <= q.x ? i + 2 < n : i > 0) : (p.y <= q.y ? i + 2 < n : i > 0)) ? kBand : 0;
+        const float growLow =
+            (alongX ? (p.x <= q.x ? i > 0 : i + 2 < n) : (p.y <= q.y ? i > 0 : i + 2 < n)) ? kBand : 0;
+        const float growHigh =
+            (alongX ? (p.x <= q.x ? i + 2 < n : i > 0) : (p.y <= q.y ? i + 2 < n : i > 0)) ? kBand : 0;
         if (alongX) {
             minX -= growLow;
             maxX += growHigh;
@@ -614,13 +635,16 @@ void ConnectionRoute::calcTextFrame(const std::optional<std::string>& label, con
     // shift is along the label's own axis, which the upside-down turn reverses.
     float shift = 0.0f;
     if (_internalStyle == ConnectionStyleStraight || _internalStyle == ConnectionStyleArc) {
-        shift = pointsBackwards(angleOf(_start, _end)) ? (_endOffset - _startOffset) / 2.0f : (_startOffset - _endOffset) / 2.0f;
+        shift = pointsBackwards(angleOf(_start, _end)) ? (_endOffset - _startOffset) / 2.0f
+                                                       : (_startOffset - _endOffset) / 2.0f;
     }
     _textSize = {std::ceil(measured.width) + 10.0f, std::ceil(measured.height)};
 
     geom::Point anchor = mid(sI, eI);
-    if (_internalStyle == ConnectionStyleArc) anchor = mid(_cpoint, mid(sI, eI));
-    else if (_internalStyle == ConnectionStyleElbow) anchor = mid(sI, _fakePoint1);
+    if (_internalStyle == ConnectionStyleArc)
+        anchor = mid(_cpoint, mid(sI, eI));
+    else if (_internalStyle == ConnectionStyleElbow)
+        anchor = mid(sI, _fakePoint1);
 
     const geom::Rect local{shift - _textSize.width / 2.0f + 5.0f, -_textSize.height / 2.0f, _textSize.width,
                            _textSize.height};

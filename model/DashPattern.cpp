@@ -24,7 +24,8 @@ DashPattern parsePattern(std::string_view text) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = inner.find(',', start);
-        const std::string_view piece = inner.substr(start, comma == std::string_view::npos ? inner.npos : comma - start);
+        const std::string_view piece =
+            inner.substr(start, comma == std::string_view::npos ? inner.npos : comma - start);
         if (pattern.count < DashPattern::kMaximumLengths) pattern.lengths[pattern.count++] = leadingFloat(piece);
         if (comma == std::string_view::npos) break;
         start = comma + 1;

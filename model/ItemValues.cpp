@@ -16,8 +16,8 @@ std::optional<geom::Point> pointFromValue(const Value& value) {
 }
 
 Value rectValue(const geom::Rect& rect) {
-    return Value(base::Array{Value(rect.origin.x), Value(rect.origin.y), Value(rect.size.width),
-                             Value(rect.size.height)});
+    return Value(
+        base::Array{Value(rect.origin.x), Value(rect.origin.y), Value(rect.size.width), Value(rect.size.height)});
 }
 
 std::optional<geom::Rect> rectFromValue(const Value& value) {

@@ -18,7 +18,9 @@ namespace skemo {
 namespace {
 
 // A side below the floor (or one that is not a number) is raised to it.
-float atLeastFloor(float side) { return side >= MainObject::kMinimumCanvasSide ? side : MainObject::kMinimumCanvasSide; }
+float atLeastFloor(float side) {
+    return side >= MainObject::kMinimumCanvasSide ? side : MainObject::kMinimumCanvasSide;
+}
 
 // The "Styles" list among the resources; nothing when it is missing or unreadable.
 std::optional<base::Dictionary> readStylesResource() {

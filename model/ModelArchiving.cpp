@@ -15,18 +15,15 @@ void registerModelValueClasses() {
     static std::once_flag once;
     std::call_once(once, [] {
         using base::KeyedUnarchiver;
-        KeyedUnarchiver::registerClass("Color", {}, [](KeyedUnarchiver& coder) -> base::ObjectPtr {
-            return ColorObject::createWithCoder(coder);
-        });
+        KeyedUnarchiver::registerClass(
+            "Color", {}, [](KeyedUnarchiver& coder) -> base::ObjectPtr { return ColorObject::createWithCoder(coder); });
         KeyedUnarchiver::registerClass("ZNGradient", {}, [](KeyedUnarchiver& coder) -> base::ObjectPtr {
             return ZNGradient::createWithCoder(coder);
         });
-        KeyedUnarchiver::registerClass("ZNShadow", {}, [](KeyedUnarchiver& coder) -> base::ObjectPtr {
-            return ZNShadow::createWithCoder(coder);
-        });
-        KeyedUnarchiver::registerClass("ZNStyle", {}, [](KeyedUnarchiver& coder) -> base::ObjectPtr {
-            return ZNStyle::createWithCoder(coder);
-        });
+        KeyedUnarchiver::registerClass(
+            "ZNShadow", {}, [](KeyedUnarchiver& coder) -> base::ObjectPtr { return ZNShadow::createWithCoder(coder); });
+        KeyedUnarchiver::registerClass(
+            "ZNStyle", {}, [](KeyedUnarchiver& coder) -> base::ObjectPtr { return ZNStyle::createWithCoder(coder); });
         KeyedUnarchiver::registerClass("ZNBackground", {}, [](KeyedUnarchiver& coder) -> base::ObjectPtr {
             return ZNBackground::createWithCoder(coder);
         });

@@ -49,7 +49,8 @@ std::shared_ptr<ZNGradient> ZNGradient::createWithCoder(base::KeyedUnarchiver& c
     const auto colors = checkedCount(coder, "col_count", "col");
     if (!locations || !colors) return nullptr;
     // A missing location reads as 0; a missing colour is left out.
-    for (std::size_t i = 0; i < *locations; ++i) gradient->_locations.push_back(coder.decodeFloat(positionKey("loc", i)));
+    for (std::size_t i = 0; i < *locations; ++i)
+        gradient->_locations.push_back(coder.decodeFloat(positionKey("loc", i)));
     for (std::size_t i = 0; i < *colors; ++i) {
         const std::string key = positionKey("col", i);
         if (coder.containsValueForKey(key)) gradient->_colors.push_back(ColorObject::decodeColor(coder, key));

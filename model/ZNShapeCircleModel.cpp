@@ -58,8 +58,10 @@ base::Value ZNShapeCircleModel::storedValue(std::string_view name) const {
 }
 
 void ZNShapeCircleModel::setStoredValue(const base::Value& value, std::string_view name) {
-    if (name == "radius") _radius = value.floatValue();
-    else ZNShapeModelObject::setStoredValue(value, name);
+    if (name == "radius")
+        _radius = value.floatValue();
+    else
+        ZNShapeModelObject::setStoredValue(value, name);
 }
 
 }  // namespace skemo

@@ -16,7 +16,8 @@ namespace {
 
 // The connection's own keys of the dictionary form, in the order they are applied back.
 constexpr std::string_view kConnectionKeys[] = {
-    "obj1ID", "obj2ID", "connectionStyle", "headArrowStyle", "tailArrowStyle", "filletRadius", "inverted", "start", "end",
+    "obj1ID", "obj2ID", "connectionStyle", "headArrowStyle", "tailArrowStyle", "filletRadius", "inverted",
+    "start",  "end",
 };
 
 // Wider than any label is laid out.
@@ -196,9 +197,8 @@ bool ZNShapeConnectionModel::change(T& field, T value, std::string_view key, boo
                                     void (ZNShapeConnectionModel::*setter)(T)) {
     if ((lockable && _locked) || field == value) return false;
     const T old = field;
-    registerUndoNamed(key, [old, setter](ZNShapeModelObject& item) {
-        (static_cast<ZNShapeConnectionModel&>(item).*setter)(old);
-    });
+    registerUndoNamed(
+        key, [old, setter](ZNShapeModelObject& item) { (static_cast<ZNShapeConnectionModel&>(item).*setter)(old); });
     announce(key, [&] { field = value; });
     return true;
 }
@@ -269,14 +269,22 @@ Value ZNShapeConnectionModel::storedValue(std::string_view name) const {
 }
 
 void ZNShapeConnectionModel::setStoredValue(const Value& value, std::string_view name) {
-    if (name == "obj1ID") _obj1ID = unsignedValue(value);
-    else if (name == "obj2ID") _obj2ID = unsignedValue(value);
-    else if (name == "connectionStyle") _connectionStyle = unsignedValue(value);
-    else if (name == "headArrowStyle") _headArrowStyle = unsignedValue(value);
-    else if (name == "tailArrowStyle") _tailArrowStyle = unsignedValue(value);
-    else if (name == "filletRadius") _filletRadius = value.floatValue();
-    else if (name == "inverted") _inverted = value.boolValue();
-    else ZNShapeModelObject::setStoredValue(value, name);
+    if (name == "obj1ID")
+        _obj1ID = unsignedValue(value);
+    else if (name == "obj2ID")
+        _obj2ID = unsignedValue(value);
+    else if (name == "connectionStyle")
+        _connectionStyle = unsignedValue(value);
+    else if (name == "headArrowStyle")
+        _headArrowStyle = unsignedValue(value);
+    else if (name == "tailArrowStyle")
+        _tailArrowStyle = unsignedValue(value);
+    else if (name == "filletRadius")
+        _filletRadius = value.floatValue();
+    else if (name == "inverted")
+        _inverted = value.boolValue();
+    else
+        ZNShapeModelObject::setStoredValue(value, name);
 }
 
 Value ZNShapeConnectionModel::valueForKey(std::string_view key) const {
@@ -292,16 +300,25 @@ Value ZNShapeConnectionModel::valueForKey(std::string_view key) const {
 }
 
 void ZNShapeConnectionModel::setValueForKey(const Value& value, std::string_view key) {
-    if (key == "obj1ID") setObj1ID(unsignedValue(value));
-    else if (key == "obj2ID") setObj2ID(unsignedValue(value));
-    else if (key == "connectionStyle") setConnectionStyle(unsignedValue(value));
-    else if (key == "headArrowStyle") setHeadArrowStyle(unsignedValue(value));
-    else if (key == "tailArrowStyle") setTailArrowStyle(unsignedValue(value));
-    else if (key == "filletRadius") setFilletRadius(value.floatValue());
-    else if (key == "inverted" || key == "connectionInverted") setConnectionInverted(value.boolValue());
+    if (key == "obj1ID")
+        setObj1ID(unsignedValue(value));
+    else if (key == "obj2ID")
+        setObj2ID(unsignedValue(value));
+    else if (key == "connectionStyle")
+        setConnectionStyle(unsignedValue(value));
+    else if (key == "headArrowStyle")
+        setHeadArrowStyle(unsignedValue(value));
+    else if (key == "tailArrowStyle")
+        setTailArrowStyle(unsignedValue(value));
+    else if (key == "filletRadius")
+        setFilletRadius(value.floatValue());
+    else if (key == "inverted" || key == "connectionInverted")
+        setConnectionInverted(value.boolValue());
     // The ends' positions are read from the ends at every routing; a stored copy of them has nothing to set.
-    else if (key == "start" || key == "end") return;
-    else ZNShapeModelObject::setValueForKey(value, key);
+    else if (key == "start" || key == "end")
+        return;
+    else
+        ZNShapeModelObject::setValueForKey(value, key);
 }
 
 // ---- Loading and reuse

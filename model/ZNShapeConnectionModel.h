@@ -102,8 +102,7 @@ private:
     ConnectionInputs inputs() const;
     // Sets the field with its undo and change notices; false when refused (locked or unchanged).
     template <typename T>
-    bool change(T& field, T value, std::string_view key, bool lockable,
-                void (ZNShapeConnectionModel::*setter)(T));
+    bool change(T& field, T value, std::string_view key, bool lockable, void (ZNShapeConnectionModel::*setter)(T));
 
     std::weak_ptr<ZNShapeModelObject> _obj1;
     std::weak_ptr<ZNShapeModelObject> _obj2;

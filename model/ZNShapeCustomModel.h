@@ -10,8 +10,12 @@ public:
     static constexpr const char* entityName = "ZNShapeCustomModel";
     std::string className() const override { return entityName; }
 
-    static std::shared_ptr<ZNShapeCustomModel> createWithPoints(const ZNPointsArray* points) { return newItem<ZNShapeCustomModel>(points); }
-    static std::shared_ptr<ZNShapeCustomModel> createWithObject(const base::KeyValueSource& source) { return newCopy<ZNShapeCustomModel>(source); }
+    static std::shared_ptr<ZNShapeCustomModel> createWithPoints(const ZNPointsArray* points) {
+        return newItem<ZNShapeCustomModel>(points);
+    }
+    static std::shared_ptr<ZNShapeCustomModel> createWithObject(const base::KeyValueSource& source) {
+        return newCopy<ZNShapeCustomModel>(source);
+    }
 
     void calculatePath() override;
     void awakeFromFetch() override;

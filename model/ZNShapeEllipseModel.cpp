@@ -50,9 +50,12 @@ base::Value ZNShapeEllipseModel::storedValue(std::string_view name) const {
 }
 
 void ZNShapeEllipseModel::setStoredValue(const base::Value& value, std::string_view name) {
-    if (name == "a") _a = value.floatValue();
-    else if (name == "b") _b = value.floatValue();
-    else ZNShapeModelObject::setStoredValue(value, name);
+    if (name == "a")
+        _a = value.floatValue();
+    else if (name == "b")
+        _b = value.floatValue();
+    else
+        ZNShapeModelObject::setStoredValue(value, name);
 }
 
 }  // namespace skemo

@@ -179,8 +179,8 @@ void ZNShapeGroup::setRotation(float rotation) {
             const double vy = static_cast<double>(item->position().y) - c.y;
             const double length = std::hypot(vx, vy);
             const double phi = std::atan2(vy, vx) + turn;
-            item->setPosition({static_cast<float>(c.x + length * std::cos(phi)),
-                               static_cast<float>(c.y + length * std::sin(phi))});
+            item->setPosition(
+                {static_cast<float>(c.x + length * std::cos(phi)), static_cast<float>(c.y + length * std::sin(phi))});
             item->setRotation(static_cast<float>(item->rotation() + turn));
         }
         _rotation = wrapped;

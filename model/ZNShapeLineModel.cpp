@@ -37,10 +37,10 @@ void ZNShapeLineModel::calculatePath() {
 void ZNShapeLineModel::awakeFromFetch() { awakeWithOutline(); }
 
 void ZNShapeLineModel::placeEnds(float scaleX, float scaleY, float rotation) {
-    const auto transform = geom::AffineTransform::concat(
-        geom::AffineTransform::concat(geom::AffineTransform::makeScale(scaleX, scaleY),
-                                      geom::AffineTransform::makeRotation(rotation)),
-        geom::AffineTransform::makeTranslation(_position.x, _position.y));
+    const auto transform =
+        geom::AffineTransform::concat(geom::AffineTransform::concat(geom::AffineTransform::makeScale(scaleX, scaleY),
+                                                                    geom::AffineTransform::makeRotation(rotation)),
+                                      geom::AffineTransform::makeTranslation(_position.x, _position.y));
     const auto [first, last] = localEnds();
     _start = transform.apply(first);
     _end = transform.apply(last);

@@ -41,8 +41,7 @@ void ZNShapeModelObject::registerUndo(std::function<void(ZNShapeModelObject&)> c
     });
 }
 
-void ZNShapeModelObject::registerUndoNamed(std::string_view actionName,
-                                           std::function<void(ZNShapeModelObject&)> call) {
+void ZNShapeModelObject::registerUndoNamed(std::string_view actionName, std::function<void(ZNShapeModelObject&)> call) {
     registerUndo(std::move(call));
     if (_currentUndo && _currentUndo->isUndoRegistrationEnabled()) _currentUndo->setActionName(std::string(actionName));
 }
@@ -69,18 +68,18 @@ void ZNShapeModelObject::rebuildPath(const geom::AffineTransform& transform) {
 }
 
 void ZNShapeModelObject::transformWithScale(float scale, float rotation) {
-    const auto transform = geom::AffineTransform::concat(
-        geom::AffineTransform::concat(geom::AffineTransform::makeScale(scale, scale),
-                                      geom::AffineTransform::makeRotation(rotation)),
-        geom::AffineTransform::makeTranslation(_position.x, _position.y));
+    const auto transform =
+        geom::AffineTransform::concat(geom::AffineTransform::concat(geom::AffineTransform::makeScale(scale, scale),
+                                                                    geom::AffineTransform::makeRotation(rotation)),
+                                      geom::AffineTransform::makeTranslation(_position.x, _position.y));
     rebuildPath(transform);
 }
 
 void ZNShapeModelObject::transformWithScaleXY(float scaleX, float scaleY, float rotation) {
-    const auto transform = geom::AffineTransform::concat(
-        geom::AffineTransform::concat(geom::AffineTransform::makeRotation(rotation),
-                                      geom::AffineTransform::makeScale(scaleX, scaleY)),
-        geom::AffineTransform::makeTranslation(_position.x, _position.y));
+    const auto transform =
+        geom::AffineTransform::concat(geom::AffineTransform::concat(geom::AffineTransform::makeRotation(rotation),
+                                                                    geom::AffineTransform::makeScale(scaleX, scaleY)),
+                                      geom::AffineTransform::makeTranslation(_position.x, _position.y));
     rebuildPath(transform);
 }
 
@@ -433,8 +432,10 @@ void ZNShapeModelObject::stopManipulation(std::string_view key) {
         const float start = remembered.floatValue();
         const float present = key == "scale" ? _scale : _rotation;
         if (present == start || (key == "scale" && start <= 0.0f)) return;
-        if (key == "scale") registerUndo([start](ZNShapeModelObject& item) { item.setScale(start); });
-        else registerUndo([start](ZNShapeModelObject& item) { item.setRotation(start); });
+        if (key == "scale")
+            registerUndo([start](ZNShapeModelObject& item) { item.setScale(start); });
+        else
+            registerUndo([start](ZNShapeModelObject& item) { item.setRotation(start); });
         if (!position.isNil()) registerPosition(position);
     } else if (key == "fillColor" || key == "strokeColor" || key == "textColor") {
         const Value remembered = take(key);
@@ -442,9 +443,12 @@ void ZNShapeModelObject::stopManipulation(std::string_view key) {
         const gfx::Color start = ColorObject::color(remembered);
         const gfx::Color present = key == "fillColor" ? _fillColor : key == "strokeColor" ? _strokeColor : _textColor;
         if (stringFromColor(start) == stringFromColor(present)) return;
-        if (key == "fillColor") registerUndo([start](ZNShapeModelObject& item) { item.setFillColor(start); });
-        else if (key == "strokeColor") registerUndo([start](ZNShapeModelObject& item) { item.setStrokeColor(start); });
-        else registerUndo([start](ZNShapeModelObject& item) { item.setTextColor(start); });
+        if (key == "fillColor")
+            registerUndo([start](ZNShapeModelObject& item) { item.setFillColor(start); });
+        else if (key == "strokeColor")
+            registerUndo([start](ZNShapeModelObject& item) { item.setStrokeColor(start); });
+        else
+            registerUndo([start](ZNShapeModelObject& item) { item.setTextColor(start); });
     } else if (key == "fillAlpha") {
         const Value remembered = take("fillAlpha");
         if (remembered.isNil()) return;

@@ -24,18 +24,21 @@ namespace {
 
 // The keys the copy constructor reads, in the order it reads them: each one's setter runs with its rules.
 constexpr std::string_view kCopyKeys[] = {
-    "position", "rotation",    "scale",    "zPosition",     "closed",    "shapeType", "lineWidth", "strokeColor", "innerText",
-    "textColor", "fontName", "fontSize", "textAlignment", "dashStyle", "ID",        "mutablePath", "seqn",
+    "position",      "rotation",    "scale",     "zPosition",   "closed",   "shapeType",
+    "lineWidth",     "strokeColor", "innerText", "textColor",   "fontName", "fontSize",
+    "textAlignment", "dashStyle",   "ID",        "mutablePath", "seqn",
 };
 
 // The keys of the dictionary form (with "className" besides), and those applied back from it.
 constexpr std::string_view kDictionaryKeys[] = {
-    "position", "rotation", "scale",    "zPosition", "closed",        "shapeType", "lineWidth", "fillColor", "strokeColor",
-    "innerText", "textColor", "fontName", "fontSize", "textAlignment", "dashStyle", "ID",        "points",    "seqn",
+    "position",  "rotation",      "scale",       "zPosition", "closed",    "shapeType",
+    "lineWidth", "fillColor",     "strokeColor", "innerText", "textColor", "fontName",
+    "fontSize",  "textAlignment", "dashStyle",   "ID",        "points",    "seqn",
 };
 constexpr std::string_view kAppliedKeys[] = {
-    "position",  "rotation",  "scale",    "zPosition", "closed",        "shapeType", "lineWidth", "fillColor", "strokeColor",
-    "innerText", "textColor", "fontName", "fontSize",  "textAlignment", "dashStyle", "ID",        "seqn",
+    "position",  "rotation",      "scale",       "zPosition", "closed",    "shapeType",
+    "lineWidth", "fillColor",     "strokeColor", "innerText", "textColor", "fontName",
+    "fontSize",  "textAlignment", "dashStyle",   "ID",        "seqn",
 };
 
 // Keys whose value is an object (or text): nil written to them clears the field. Nil written to any other key
@@ -232,7 +235,7 @@ base::Dictionary ZNShapeModelObject::allAttributes() const {
 }
 
 std::shared_ptr<ZNShapeModelObject> ZNShapeModelObject::createFromAttributes(std::string_view className,
-                                                                            const base::Dictionary& attributes) {
+                                                                             const base::Dictionary& attributes) {
     if (!isItemClass(className)) return nullptr;
     auto item = newObjectOfClass(className);
     if (!item) return nullptr;
@@ -255,9 +258,10 @@ std::shared_ptr<ZNShapeModelObject> ZNShapeModelObject::createFromAttributes(std
 // ---- Stored attributes
 
 std::vector<std::string_view> ZNShapeModelObject::storedAttributeNames() const {
-    return {"ID",       "seqn",          "shapeType", "closed",      "positionAsString", "scale",    "rotation",
-            "zPosition", "lineWidth",    "dashStyle", "fillColorString", "strokeColorString", "textColor", "innerText",
-            "fontName", "fontSize",      "textAlignment", "style",   "geometry",         "pointsData", "locked"};
+    return {"ID",        "seqn",       "shapeType", "closed",    "positionAsString", "scale",
+            "rotation",  "zPosition",  "lineWidth", "dashStyle", "fillColorString",  "strokeColorString",
+            "textColor", "innerText",  "fontName",  "fontSize",  "textAlignment",    "style",
+            "geometry",  "pointsData", "locked"};
 }
 
 Value ZNShapeModelObject::storedValue(std::string_view name) const {
@@ -287,27 +291,48 @@ Value ZNShapeModelObject::storedValue(std::string_view name) const {
 }
 
 void ZNShapeModelObject::setStoredValue(const Value& value, std::string_view name) {
-    if (name == "ID") _ID = unsignedValue(value);
-    else if (name == "seqn") _seqn = unsignedValue(value);
-    else if (name == "shapeType") _shapeType = unsignedValue(value);
-    else if (name == "closed") _closed = value.boolValue();
-    else if (name == "positionAsString") _positionAsString = optionalString(value);
-    else if (name == "scale") _scale = value.floatValue(1.0f);
-    else if (name == "rotation") _rotation = value.floatValue();
-    else if (name == "zPosition") _zPosition = value.floatValue(1.0f);
-    else if (name == "lineWidth") _lineWidth = value.floatValue();
-    else if (name == "dashStyle") _dashStyle = unsignedValue(value);
-    else if (name == "fillColorString") _fillColorString = optionalString(value);
-    else if (name == "strokeColorString") _strokeColorString = optionalString(value);
-    else if (name == "textColor") _textColor = ColorObject::color(value);
-    else if (name == "innerText") _innerText = optionalString(value);
-    else if (name == "fontName") _fontName = optionalString(value);
-    else if (name == "fontSize") _fontSize = value.floatValue();
-    else if (name == "textAlignment") _textAlignment = signedValue(value);
-    else if (name == "style") _style = value.asObject<ZNStyle>();
-    else if (name == "geometry") _geometry = value.isArray() ? std::optional<base::Array>(*value.asArray()) : std::nullopt;
-    else if (name == "pointsData") _pointsData = value.isData() ? std::optional<base::Data>(*value.asData()) : std::nullopt;
-    else if (name == "locked") _locked = value.boolValue();
+    if (name == "ID")
+        _ID = unsignedValue(value);
+    else if (name == "seqn")
+        _seqn = unsignedValue(value);
+    else if (name == "shapeType")
+        _shapeType = unsignedValue(value);
+    else if (name == "closed")
+        _closed = value.boolValue();
+    else if (name == "positionAsString")
+        _positionAsString = optionalString(value);
+    else if (name == "scale")
+        _scale = value.floatValue(1.0f);
+    else if (name == "rotation")
+        _rotation = value.floatValue();
+    else if (name == "zPosition")
+        _zPosition = value.floatValue(1.0f);
+    else if (name == "lineWidth")
+        _lineWidth = value.floatValue();
+    else if (name == "dashStyle")
+        _dashStyle = unsignedValue(value);
+    else if (name == "fillColorString")
+        _fillColorString = optionalString(value);
+    else if (name == "strokeColorString")
+        _strokeColorString = optionalString(value);
+    else if (name == "textColor")
+        _textColor = ColorObject::color(value);
+    else if (name == "innerText")
+        _innerText = optionalString(value);
+    else if (name == "fontName")
+        _fontName = optionalString(value);
+    else if (name == "fontSize")
+        _fontSize = value.floatValue();
+    else if (name == "textAlignment")
+        _textAlignment = signedValue(value);
+    else if (name == "style")
+        _style = value.asObject<ZNStyle>();
+    else if (name == "geometry")
+        _geometry = value.isArray() ? std::optional<base::Array>(*value.asArray()) : std::nullopt;
+    else if (name == "pointsData")
+        _pointsData = value.isData() ? std::optional<base::Data>(*value.asData()) : std::nullopt;
+    else if (name == "locked")
+        _locked = value.boolValue();
 }
 
 // ---- Loading
@@ -357,7 +382,8 @@ void ZNShapeModelObject::registerArchivedClasses() {
         registerModelValueClasses();
         for (const std::string_view name : itemClassNames()) {
             base::KeyedUnarchiver::registerClass(
-                std::string(name), {}, [className = std::string(name)](base::KeyedUnarchiver& coder) -> base::ObjectPtr {
+                std::string(name), {},
+                [className = std::string(name)](base::KeyedUnarchiver& coder) -> base::ObjectPtr {
                     const auto attributes =
                         coder.decodeDictionary("allAttributes", {"Color", "ZNStyle", "ZNGradient", "ZNShadow"});
                     if (!attributes) return nullptr;
@@ -449,8 +475,10 @@ void ZNShapeModelObject::setValueForKey(const Value& value, std::string_view key
     if (key == "position" || key == "scaleXY") {
         const auto point = pointFromValue(value);
         if (!point) return;
-        if (key == "position") setPosition(*point);
-        else setScaleXY(*point);
+        if (key == "position")
+            setPosition(*point);
+        else
+            setScaleXY(*point);
     } else if (key == "rotation") {
         setRotation(value.floatValue());
     } else if (key == "scale") {

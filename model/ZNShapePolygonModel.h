@@ -10,8 +10,12 @@ public:
     static constexpr const char* entityName = "ZNShapePolygonModel";
     std::string className() const override { return entityName; }
 
-    static std::shared_ptr<ZNShapePolygonModel> createWithPoints(const ZNPointsArray* points) { return newItem<ZNShapePolygonModel>(points); }
-    static std::shared_ptr<ZNShapePolygonModel> createWithObject(const base::KeyValueSource& source) { return newCopy<ZNShapePolygonModel>(source); }
+    static std::shared_ptr<ZNShapePolygonModel> createWithPoints(const ZNPointsArray* points) {
+        return newItem<ZNShapePolygonModel>(points);
+    }
+    static std::shared_ptr<ZNShapePolygonModel> createWithObject(const base::KeyValueSource& source) {
+        return newCopy<ZNShapePolygonModel>(source);
+    }
 
     void calculatePath() override;
     void awakeFromFetch() override;

@@ -139,8 +139,10 @@ base::Value ZNShapeTextBoxModel::storedValue(std::string_view name) const {
 }
 
 void ZNShapeTextBoxModel::setStoredValue(const base::Value& value, std::string_view name) {
-    if (name == "rectAsString") _rectAsString = optionalString(value);
-    else ZNShapeModelObject::setStoredValue(value, name);
+    if (name == "rectAsString")
+        _rectAsString = optionalString(value);
+    else
+        ZNShapeModelObject::setStoredValue(value, name);
 }
 
 }  // namespace skemo

@@ -12,7 +12,9 @@ namespace {
 
 bool hasColor(const gfx::Color& color) { return !color.isNone(); }
 
-std::int64_t truncated(float value) { return static_cast<std::int64_t>(std::isfinite(value) ? std::trunc(value) : 0.0f); }
+std::int64_t truncated(float value) {
+    return static_cast<std::int64_t>(std::isfinite(value) ? std::trunc(value) : 0.0f);
+}
 
 // The colour under "color" in a group: unchanged when the key is absent, none when its text does not read.
 void readColor(const base::Dictionary& group, gfx::Color& color) {

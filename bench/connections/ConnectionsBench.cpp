@@ -104,7 +104,8 @@ void BM_MoveItemWithHundredConnections(benchmark::State& state) {
     std::vector<std::shared_ptr<ZNShapeConnectionModel>> connections;
     for (int i = 0; i < 100; ++i) {
         const double a = 2 * std::numbers::pi * i / 100;
-        auto other = rectangle({static_cast<float>(1000 + 600 * std::cos(a)), static_cast<float>(1000 + 600 * std::sin(a))});
+        auto other =
+            rectangle({static_cast<float>(1000 + 600 * std::cos(a)), static_cast<float>(1000 + 600 * std::sin(a))});
         auto connection = ZNShapeConnectionModel::createWithObj1(hub, other);
         connection->setConnectionStyle(static_cast<std::uint32_t>(i % 6));
         hub->addConnection(connection, nullptr);

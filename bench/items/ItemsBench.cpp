@@ -2,7 +2,6 @@
 // under a finger costs on a crowded canvas.
 
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cmath>
@@ -13,12 +12,12 @@
 #include <vector>
 
 #include "model/ItemDocument.h"
+#include "model/ItemValues.h"
 #include "model/LabelMeasure.h"
 #include "model/MainObject.h"
 #include "model/ZNShapeModelObject.h"
 #include "model/ZNShapePolygonModel.h"
 #include "model/document/SMDocument.h"
-#include "model/ItemValues.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/VirtualClock.h"
@@ -75,7 +74,8 @@ std::shared_ptr<ZNPointsArray> wobblyLoop() {
     for (int i = 0; i < 200; ++i) {
         const double a = 2 * std::numbers::pi * i / 199;
         const double r = 120 + 4 * std::sin(7 * a);
-        points->addCGPoint({static_cast<float>(400 + 1.4 * r * std::cos(a)), static_cast<float>(300 + r * std::sin(a))});
+        points->addCGPoint(
+            {static_cast<float>(400 + 1.4 * r * std::cos(a)), static_cast<float>(300 + r * std::sin(a))});
     }
     return points;
 }
@@ -124,7 +124,8 @@ void BM_TwoLineLabelFrame(benchmark::State& state) {
     base::Dictionary source;
     source["position"] = pointValue({200, 200});
     source["closed"] = base::Value(true);
-    source["points"] = PointsArrayObject::value(ZNPointsArray(std::vector<geom::Point>{{-80, -30}, {80, -30}, {80, 30}, {-80, 30}}));
+    source["points"] =
+        PointsArrayObject::value(ZNPointsArray(std::vector<geom::Point>{{-80, -30}, {80, -30}, {80, 30}, {-80, 30}}));
     auto item = ZNShapePolygonModel::createWithObject(base::DictionarySource(source));
     item->setInnerText(std::string("Quarterly figures\nfor the north region"));
     for (auto _ : state) {
@@ -150,9 +151,11 @@ void BM_HitTest4000Items(benchmark::State& state) {
     std::vector<std::shared_ptr<ZNShapeModelObject>> items;
     for (int i = 0; i < 4000; ++i) {
         base::Dictionary source;
-        source["position"] = pointValue({static_cast<float>(40 + (i % 64) * 60), static_cast<float>(40 + (i / 64) * 60)});
+        source["position"] =
+            pointValue({static_cast<float>(40 + (i % 64) * 60), static_cast<float>(40 + (i / 64) * 60)});
         source["closed"] = base::Value(true);
-        source["points"] = PointsArrayObject::value(ZNPointsArray(std::vector<geom::Point>{{-25, 25}, {0, -25}, {25, 25}}));
+        source["points"] =
+            PointsArrayObject::value(ZNPointsArray(std::vector<geom::Point>{{-25, 25}, {0, -25}, {25, 25}}));
         items.push_back(ZNShapePolygonModel::createWithObject(base::DictionarySource(source)));
     }
     const geom::Point finger = items.front()->position();

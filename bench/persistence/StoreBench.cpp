@@ -57,8 +57,10 @@ std::shared_ptr<const store::ManagedObjectModel> itemModel() {
     model->addEntity("Ellipse", "Item").addAttribute("a", AttributeType::Float).addAttribute("b", AttributeType::Float);
     model->addFetchRequestTemplate(
         "NotWithShapeType",
-        {"Item", store::Predicate::compareWithVariable("shapeType", store::Predicate::Operator::NotEqual, "shapeType"),
-         {}, true});
+        {"Item",
+         store::Predicate::compareWithVariable("shapeType", store::Predicate::Operator::NotEqual, "shapeType"),
+         {},
+         true});
     model->finish(nullptr);
     return model;
 }
@@ -117,7 +119,8 @@ struct SavedStore {
     std::shared_ptr<const store::ManagedObjectModel> model = itemModel();
     Folder folder;
     std::string path = folder.path + "/data.smd";
-    std::optional<store::FetchRequest> request = model->fetchRequestFromTemplate("NotWithShapeType", {{"shapeType", 11}});
+    std::optional<store::FetchRequest> request =
+        model->fetchRequestFromTemplate("NotWithShapeType", {{"shapeType", 11}});
 };
 
 // Inserting the objects of a large document and saving them into a new store. Making the new, empty store and

@@ -54,8 +54,11 @@ std::vector<Point> circle(int n) {
 std::vector<Point> rectangle(int n) {
     Jitter jitter(1.5f);
     const float k = kSpacing * float(n) / 1280.0f;  // the outline below is about 1280 long
-    const Point corners[] = {{100, 100}, {100 + 400 * k, 100 + 4 * k}, {100 + 397 * k, 100 + 240 * k},
-                             {100 - 2 * k, 100 + 236 * k}, {100, 100 + 12 * k}};
+    const Point corners[] = {{100, 100},
+                             {100 + 400 * k, 100 + 4 * k},
+                             {100 + 397 * k, 100 + 240 * k},
+                             {100 - 2 * k, 100 + 236 * k},
+                             {100, 100 + 12 * k}};
     std::vector<float> sides;
     float total = 0;
     for (int s = 0; s < 4; ++s) {

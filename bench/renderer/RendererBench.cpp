@@ -90,7 +90,8 @@ ZNShapeModelObjectPtr box(geom::Point centre, float side) {
 std::vector<ZNShapeModelObjectPtr> gridOfItems(int count, int columns) {
     std::vector<ZNShapeModelObjectPtr> items;
     for (int i = 0; i < count; ++i) {
-        items.push_back(box({30.0f + 40.0f * static_cast<float>(i % columns), 30.0f + 40.0f * static_cast<float>(i / columns)}, 30));
+        items.push_back(box(
+            {30.0f + 40.0f * static_cast<float>(i % columns), 30.0f + 40.0f * static_cast<float>(i / columns)}, 30));
     }
     return items;
 }

@@ -1,11 +1,11 @@
 // The collection of documents on disk: package paths, listing, names of new documents and of copies, duplicate,
 // rename and delete.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
 #include <ctime>
-
-#include <sys/stat.h>
 
 #include "model/document/SMDocument.h"
 #include "platform/foundation/Files.h"
@@ -76,12 +76,18 @@ std::optional<std::string> SMDocument::filePathForID(const std::string& ID, int 
     if (!isValidID(ID)) return std::nullopt;
     const std::string package = Files::join(dataFolder(), ID + "." + kPackageExtension);
     switch (fileType) {
-        case DocumentFileTypePackage: return package;
-        case DocumentFileTypeExchange: return Files::join(documentsDirectory(), ID + "." + kExchangeExtension);
-        case DocumentFileTypeStore: return Files::join(package, "data.smd");
-        case DocumentFileTypeThumbnail: return Files::join(package, "icon.png");
-        case DocumentFileTypeBackground: return Files::join(package, "background.png");
-        default: return std::nullopt;
+        case DocumentFileTypePackage:
+            return package;
+        case DocumentFileTypeExchange:
+            return Files::join(documentsDirectory(), ID + "." + kExchangeExtension);
+        case DocumentFileTypeStore:
+            return Files::join(package, "data.smd");
+        case DocumentFileTypeThumbnail:
+            return Files::join(package, "icon.png");
+        case DocumentFileTypeBackground:
+            return Files::join(package, "background.png");
+        default:
+            return std::nullopt;
     }
 }
 
@@ -132,7 +138,8 @@ bool SMDocument::saveFileToPackageWithID(const std::string& ID, int fileType, co
             if (Files::exists(*target) && !Files::remove(*target)) return false;
             return Files::copy(*source, *target);
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -268,7 +275,8 @@ void SMDocument::installTemplates() {
         std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
         return text;
     };
-    std::sort(stores.begin(), stores.end(), [&](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+    std::sort(stores.begin(), stores.end(),
+              [&](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
     // The first template in name order is installed last, so it is the newest of them.
     for (auto it = stores.rbegin(); it != stores.rend(); ++it) {
         const std::string ID = Files::deletingPathExtension(*it);

@@ -69,8 +69,8 @@ void removeIfEmptied(const std::string& folder) {
         Files::remove(folder);
         return;
     }
-    base::log("Error: %s still holds %zu file(s) that could not be moved, for example %s; it is kept",
-              folder.c_str(), left.size(), left.front().c_str());
+    base::log("Error: %s still holds %zu file(s) that could not be moved, for example %s; it is kept", folder.c_str(),
+              left.size(), left.front().c_str());
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ std::shared_ptr<const store::ManagedObjectModel> buildModel() {
     if (hasItems) {
         store::FetchRequest request;
         request.entityName = "ZNShapeModelObject";
-        request.predicate = store::Predicate::compareWithVariable("shapeType", store::Predicate::Operator::NotEqual,
-                                                                  "shapeType");
+        request.predicate =
+            store::Predicate::compareWithVariable("shapeType", store::Predicate::Operator::NotEqual, "shapeType");
         model->addFetchRequestTemplate("NotWithShapeType", request);
     }
     std::string error;

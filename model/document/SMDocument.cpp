@@ -234,10 +234,10 @@ void SMDocument::dorender() {
         state.setCanvasBackground(background);
     }
 
-    auto items = selectModelObjectsExceptWithShapeType(kConnectionShapeType).value_or(
-        std::vector<std::shared_ptr<store::ManagedObject>>{});
-    auto connections = selectModelsWithTypeName(kConnectionEntity).value_or(
-        std::vector<std::shared_ptr<store::ManagedObject>>{});
+    auto items = selectModelObjectsExceptWithShapeType(kConnectionShapeType)
+                     .value_or(std::vector<std::shared_ptr<store::ManagedObject>>{});
+    auto connections =
+        selectModelsWithTypeName(kConnectionEntity).value_or(std::vector<std::shared_ptr<store::ManagedObject>>{});
     const double total = static_cast<double>(items.size() + connections.size());
     std::size_t loaded = 0;
 

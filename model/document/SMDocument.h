@@ -8,9 +8,9 @@
 #include <variant>
 #include <vector>
 
+#include "model/ItemDocument.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
-#include "model/ItemDocument.h"
 #include "platform/persistence/ManagedObjectContext.h"
 
 namespace gfx {

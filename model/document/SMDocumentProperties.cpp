@@ -54,7 +54,9 @@ std::optional<std::string> SMDocumentProperties::canvasSizeAsString() const {
     return std::nullopt;
 }
 
-void SMDocumentProperties::setCanvasSizeAsString(const std::string& text) { setValueForKey(text, "canvasSizeAsString"); }
+void SMDocumentProperties::setCanvasSizeAsString(const std::string& text) {
+    setValueForKey(text, "canvasSizeAsString");
+}
 
 bool SMDocumentProperties::canvasAutosizeOn() const { return valueForKey("canvasAutosizeOn").boolValue(); }
 

@@ -72,9 +72,8 @@ bool migrateStoreAtPath(const std::string& path, const StoreModelVersions& versi
         }
         if (haveAttributes) {
             ::chmod(path.c_str(), attributes.st_mode & 07777);
-            const struct timeval times[2] = {
-                {attributes.st_atim.tv_sec, attributes.st_atim.tv_nsec / 1000},
-                {attributes.st_mtim.tv_sec, attributes.st_mtim.tv_nsec / 1000}};
+            const struct timeval times[2] = {{attributes.st_atim.tv_sec, attributes.st_atim.tv_nsec / 1000},
+                                             {attributes.st_mtim.tv_sec, attributes.st_mtim.tv_nsec / 1000}};
             ::utimes(path.c_str(), times);
         }
     }

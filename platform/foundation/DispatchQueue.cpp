@@ -13,9 +13,12 @@ namespace {
 
 ThreadPool::Lane laneFor(DispatchQueue::Priority priority) {
     switch (priority) {
-        case DispatchQueue::Priority::High: return ThreadPool::Lane::High;
-        case DispatchQueue::Priority::Background: return ThreadPool::Lane::Background;
-        case DispatchQueue::Priority::Default: break;
+        case DispatchQueue::Priority::High:
+            return ThreadPool::Lane::High;
+        case DispatchQueue::Priority::Background:
+            return ThreadPool::Lane::Background;
+        case DispatchQueue::Priority::Default:
+            break;
     }
     return ThreadPool::Lane::Default;
 }
@@ -37,9 +40,12 @@ DispatchQueue& DispatchQueue::global(Priority priority) {
     static DispatchQueue* normal = new DispatchQueue(Kind::Global, Priority::Default, "global.default");
     static DispatchQueue* background = new DispatchQueue(Kind::Global, Priority::Background, "global.background");
     switch (priority) {
-        case Priority::High: return *high;
-        case Priority::Background: return *background;
-        case Priority::Default: break;
+        case Priority::High:
+            return *high;
+        case Priority::Background:
+            return *background;
+        case Priority::Default:
+            break;
     }
     return *normal;
 }

@@ -159,9 +159,9 @@ bool FileWrapper::writeTree(const std::string& path) const {
 bool FileWrapper::writeToPath(const std::string& path) const {
     static std::atomic<unsigned> counter{0};
     const std::string folder = Files::deletingLastPathComponent(path);
-    const std::string temporary = Files::join(folder.empty() ? "." : folder,
-                                              "." + Files::lastPathComponent(path) + ".incoming-" +
-                                                  std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    const std::string temporary =
+        Files::join(folder.empty() ? "." : folder, "." + Files::lastPathComponent(path) + ".incoming-" +
+                                                       std::to_string(::getpid()) + "-" + std::to_string(counter++));
     if (!_isDirectory) return Files::writeAtomically(path, _contents);
     if (!writeTree(temporary)) {
         if (Files::exists(temporary)) Files::remove(temporary);

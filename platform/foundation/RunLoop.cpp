@@ -204,8 +204,8 @@ bool RunLoop::runUntil(const std::function<bool()>& condition, double timeout) {
         // clock moves on by the slices waited.
         const double slice = std::min(until - now, conditionPollInterval);
         const std::uint64_t seen = _generation;
-        const bool woken = _wake.wait_for(lock, std::chrono::duration<double>(slice),
-                                          [&] { return _generation != seen; });
+        const bool woken =
+            _wake.wait_for(lock, std::chrono::duration<double>(slice), [&] { return _generation != seen; });
         if (!woken && virtualClock) virtualClock->jumpTo(now + slice);
     }
 }
@@ -213,8 +213,10 @@ bool RunLoop::runUntil(const std::function<bool()>& condition, double timeout) {
 void RunLoop::runFor(double seconds) { runUntil(nullptr, seconds); }
 
 void RunLoop::clockDidAdvance() {
-    if (isCurrent()) runUntilIdle();
-    else _wake.notify_all();
+    if (isCurrent())
+        runUntilIdle();
+    else
+        _wake.notify_all();
 }
 
 }  // namespace base

@@ -26,13 +26,17 @@ void UndoManager::registerUndo(Target target, Call call) {
         _eventGroupOpen = _groupsByEvent;
     }
     _open.back().actions.push_back({target, std::move(call)});
-    if (_eventGroupOpen) scheduleEventEnd();
-    else if (loose) closeGroup();
+    if (_eventGroupOpen)
+        scheduleEventEnd();
+    else if (loose)
+        closeGroup();
 }
 
 void UndoManager::setActionName(std::string name) {
-    if (!_open.empty()) _open.front().name = std::move(name);
-    else if (!_undoStack.empty()) _undoStack.back().name = std::move(name);
+    if (!_open.empty())
+        _open.front().name = std::move(name);
+    else if (!_undoStack.empty())
+        _undoStack.back().name = std::move(name);
 }
 
 std::string UndoManager::undoActionName() const {
@@ -114,9 +118,7 @@ void UndoManager::enableUndoRegistration() {
     --_disabled;
 }
 
-bool UndoManager::canUndo() const {
-    return !_undoStack.empty() || (!_open.empty() && !_open.front().actions.empty());
-}
+bool UndoManager::canUndo() const { return !_undoStack.empty() || (!_open.empty() && !_open.front().actions.empty()); }
 
 void UndoManager::undo() { replay(_undoStack, true); }
 

@@ -73,9 +73,12 @@ ObjectPtr Value::asObject() const {
 
 bool Value::boolValue(bool fallback) const {
     switch (type()) {
-        case Type::Bool: return std::get<bool>(_v);
-        case Type::Integer: return std::get<std::int64_t>(_v) != 0;
-        case Type::Real: return std::get<double>(_v) != 0.0;
+        case Type::Bool:
+            return std::get<bool>(_v);
+        case Type::Integer:
+            return std::get<std::int64_t>(_v) != 0;
+        case Type::Real:
+            return std::get<double>(_v) != 0.0;
         case Type::String: {
             // Key-value coding reads "YES", "true" and non-zero numbers as true.
             const auto& s = std::get<std::string>(_v);
@@ -83,14 +86,17 @@ bool Value::boolValue(bool fallback) const {
             if (auto n = parseNumber(s)) return *n != 0.0;
             return false;
         }
-        default: return fallback;
+        default:
+            return fallback;
     }
 }
 
 std::int64_t Value::integerValue(std::int64_t fallback) const {
     switch (type()) {
-        case Type::Bool: return std::get<bool>(_v) ? 1 : 0;
-        case Type::Integer: return std::get<std::int64_t>(_v);
+        case Type::Bool:
+            return std::get<bool>(_v) ? 1 : 0;
+        case Type::Integer:
+            return std::get<std::int64_t>(_v);
         case Type::Real: {
             const double d = std::get<double>(_v);
             if (!std::isfinite(d)) return fallback;
@@ -104,17 +110,23 @@ std::int64_t Value::integerValue(std::int64_t fallback) const {
             }
             return fallback;
         }
-        default: return fallback;
+        default:
+            return fallback;
     }
 }
 
 double Value::doubleValue(double fallback) const {
     switch (type()) {
-        case Type::Bool: return std::get<bool>(_v) ? 1.0 : 0.0;
-        case Type::Integer: return static_cast<double>(std::get<std::int64_t>(_v));
-        case Type::Real: return std::get<double>(_v);
-        case Type::String: return parseNumber(std::get<std::string>(_v)).value_or(fallback);
-        default: return fallback;
+        case Type::Bool:
+            return std::get<bool>(_v) ? 1.0 : 0.0;
+        case Type::Integer:
+            return static_cast<double>(std::get<std::int64_t>(_v));
+        case Type::Real:
+            return std::get<double>(_v);
+        case Type::String:
+            return parseNumber(std::get<std::string>(_v)).value_or(fallback);
+        default:
+            return fallback;
     }
 }
 
@@ -153,16 +165,21 @@ bool operator==(const Value& a, const Value& b) { return a._v == b._v; }
 
 std::string Value::description() const {
     switch (type()) {
-        case Type::Nil: return "nil";
-        case Type::Bool: return std::get<bool>(_v) ? "true" : "false";
-        case Type::Integer: return std::to_string(std::get<std::int64_t>(_v));
+        case Type::Nil:
+            return "nil";
+        case Type::Bool:
+            return std::get<bool>(_v) ? "true" : "false";
+        case Type::Integer:
+            return std::to_string(std::get<std::int64_t>(_v));
         case Type::Real: {
             char buf[32];
             std::snprintf(buf, sizeof buf, "%.17g", std::get<double>(_v));
             return buf;
         }
-        case Type::String: return "\"" + std::get<std::string>(_v) + "\"";
-        case Type::Data: return "<" + std::to_string(std::get<Data>(_v).size()) + " bytes>";
+        case Type::String:
+            return "\"" + std::get<std::string>(_v) + "\"";
+        case Type::Data:
+            return "<" + std::to_string(std::get<Data>(_v).size()) + " bytes>";
         case Type::Date: {
             char buf[48];
             std::snprintf(buf, sizeof buf, "date(%.3f)", std::get<Date>(_v).secondsSinceReferenceDate);

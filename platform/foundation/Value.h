@@ -57,8 +57,8 @@ public:
     Value(Dictionary v) : _v(std::move(v)) {}
     Value(ObjectPtr v);
     template <typename T>
-        requires std::is_base_of_v<Object, T>
-    Value(std::shared_ptr<T> v) : Value(std::static_pointer_cast<Object>(std::move(v))) {}
+    requires std::is_base_of_v<Object, T> Value(std::shared_ptr<T> v)
+        : Value(std::static_pointer_cast<Object>(std::move(v))) {}
 
     Type type() const { return static_cast<Type>(_v.index()); }
     bool isNil() const { return type() == Type::Nil; }

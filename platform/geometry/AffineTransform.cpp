@@ -26,9 +26,7 @@ AffineTransform AffineTransform::concat(const AffineTransform& t1, const AffineT
     return {float(a), float(b), float(c), float(d), float(tx), float(ty)};
 }
 
-AffineTransform AffineTransform::translated(float dx, float dy) const {
-    return concat(makeTranslation(dx, dy), *this);
-}
+AffineTransform AffineTransform::translated(float dx, float dy) const { return concat(makeTranslation(dx, dy), *this); }
 
 AffineTransform AffineTransform::scaled(float sx, float sy) const { return concat(makeScale(sx, sy), *this); }
 

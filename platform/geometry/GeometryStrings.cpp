@@ -47,7 +47,9 @@ std::string stringFromPoint(Point p) { return "{" + number(p.x) + ", " + number(
 
 std::string stringFromSize(Size s) { return "{" + number(s.width) + ", " + number(s.height) + "}"; }
 
-std::string stringFromRect(const Rect& r) { return "{" + stringFromPoint(r.origin) + ", " + stringFromSize(r.size) + "}"; }
+std::string stringFromRect(const Rect& r) {
+    return "{" + stringFromPoint(r.origin) + ", " + stringFromSize(r.size) + "}";
+}
 
 Point pointFromString(std::string_view text) {
     auto v = numbers(text, 2);

@@ -24,8 +24,7 @@ std::unique_ptr<BitmapContext> BitmapContext::create(int pixelWidth, int pixelHe
     if (!(scale > 0.0f) || !std::isfinite(scale)) scale = 1.0f;
     CairoSurfaceHandle surface = checkedSurface(cairo_image_surface_create(toCairo(format), pixelWidth, pixelHeight));
     if (!surface) return nullptr;
-    return std::unique_ptr<BitmapContext>(
-        new BitmapContext(surface.release(), pixelWidth, pixelHeight, format, scale));
+    return std::unique_ptr<BitmapContext>(new BitmapContext(surface.release(), pixelWidth, pixelHeight, format, scale));
 }
 
 std::shared_ptr<Image> BitmapContext::makeImage() const {

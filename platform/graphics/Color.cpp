@@ -87,8 +87,6 @@ std::optional<std::array<float, 4>> Color::rgba() const {
     return std::nullopt;
 }
 
-bool operator==(const Color& a, const Color& b) {
-    return a._model == b._model && a._c == b._c && a._image == b._image;
-}
+bool operator==(const Color& a, const Color& b) { return a._model == b._model && a._c == b._c && a._image == b._image; }
 
 }  // namespace gfx

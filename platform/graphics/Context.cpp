@@ -1,7 +1,5 @@
 #include "platform/graphics/Context.h"
 
-#include "platform/graphics/BitmapContext.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -359,7 +357,9 @@ void Context::setShouldAntialias(bool antialias) {
 
 void Context::setInterpolationQuality(InterpolationQuality quality) { _state.interpolation = quality; }
 
-void Context::setShadow(geom::Size offset, float blur) { setShadow(offset, blur, Color::black().withAlpha(1.0f / 3.0f)); }
+void Context::setShadow(geom::Size offset, float blur) {
+    setShadow(offset, blur, Color::black().withAlpha(1.0f / 3.0f));
+}
 
 void Context::setShadow(geom::Size offset, float blur, const Color& color) {
     if (!finite(offset.width) || !finite(offset.height)) offset = {};
@@ -568,9 +568,9 @@ void Context::noteContent(const DeviceRect& box) {
     DeviceRect covered = box;
     if (!_state.shadow.isNone()) {
         const Shadow& shadow = _state.shadow;
-        covered = covered.united(box.moved(double(shadow.offset.width) * _baseScale,
-                                           double(shadow.offset.height) * _baseScale)
-                                     .grown(blurMargin(shadow)));
+        covered = covered.united(
+            box.moved(double(shadow.offset.width) * _baseScale, double(shadow.offset.height) * _baseScale)
+                .grown(blurMargin(shadow)));
     }
     layer.content = layer.content.united(covered);
 }

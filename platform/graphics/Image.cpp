@@ -95,7 +95,8 @@ std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path, float 
 std::shared_ptr<Image> Image::named(const std::string& name, float scale) {
     if (scale > 1.0f) {
         const std::size_t dot = name.rfind('.');
-        const std::string doubled = dot == std::string::npos ? name + "@2x" : name.substr(0, dot) + "@2x" + name.substr(dot);
+        const std::string doubled =
+            dot == std::string::npos ? name + "@2x" : name.substr(0, dot) + "@2x" + name.substr(dot);
         const std::string path = base::resourcePath(doubled);
         if (!path.empty()) return fromFile(path, 2.0f);
     }
@@ -117,8 +118,8 @@ std::shared_ptr<Image> Image::resized(geom::Size size) const {
     const double w = std::round(double(size.width) * _scale);
     const double h = std::round(double(size.height) * _scale);
     if (!(w >= 1.0 && h >= 1.0) || w > 32767.0 || h > 32767.0) return nullptr;
-    CairoSurfaceHandle target = checkedSurface(
-        cairo_image_surface_create(cairo_image_surface_get_format(_surface), int(w), int(h)));
+    CairoSurfaceHandle target =
+        checkedSurface(cairo_image_surface_create(cairo_image_surface_get_format(_surface), int(w), int(h)));
     if (!target) return nullptr;
     CairoContextHandle cr(cairo_create(target.get()));
     cairo_scale(cr.get(), w / _width, h / _height);

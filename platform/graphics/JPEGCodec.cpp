@@ -1,11 +1,11 @@
 #include "platform/graphics/JPEGCodec.h"
 
 // jpeglib.h needs the standard I/O declarations first.
-#include <cstdio>
-#include <csetjmp>
-#include <cstring>
-
 #include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
 
 namespace gfx {
 
@@ -169,13 +169,27 @@ CairoSurfaceHandle orient(CairoSurfaceHandle picture, int orientation) {
     // Each matrix maps a stored pixel to its place in the upright picture.
     cairo_matrix_t m;
     switch (orientation) {
-        case 2: cairo_matrix_init(&m, -1, 0, 0, 1, w, 0); break;   // mirrored left to right
-        case 3: cairo_matrix_init(&m, -1, 0, 0, -1, w, h); break;  // upside down
-        case 4: cairo_matrix_init(&m, 1, 0, 0, -1, 0, h); break;   // mirrored top to bottom
-        case 5: cairo_matrix_init(&m, 0, 1, 1, 0, 0, 0); break;    // mirrored along the diagonal
-        case 6: cairo_matrix_init(&m, 0, 1, -1, 0, h, 0); break;   // a quarter turn clockwise
-        case 7: cairo_matrix_init(&m, 0, -1, -1, 0, h, w); break;  // mirrored along the other diagonal
-        default: cairo_matrix_init(&m, 0, -1, 1, 0, 0, w); break;  // 8: a quarter turn counter-clockwise
+        case 2:
+            cairo_matrix_init(&m, -1, 0, 0, 1, w, 0);
+            break;  // mirrored left to right
+        case 3:
+            cairo_matrix_init(&m, -1, 0, 0, -1, w, h);
+            break;  // upside down
+        case 4:
+            cairo_matrix_init(&m, 1, 0, 0, -1, 0, h);
+            break;  // mirrored top to bottom
+        case 5:
+            cairo_matrix_init(&m, 0, 1, 1, 0, 0, 0);
+            break;  // mirrored along the diagonal
+        case 6:
+            cairo_matrix_init(&m, 0, 1, -1, 0, h, 0);
+            break;  // a quarter turn clockwise
+        case 7:
+            cairo_matrix_init(&m, 0, -1, -1, 0, h, w);
+            break;  // mirrored along the other diagonal
+        default:
+            cairo_matrix_init(&m, 0, -1, 1, 0, 0, w);
+            break;  // 8: a quarter turn counter-clockwise
     }
     CairoContextHandle cr(cairo_create(out.get()));
     cairo_transform(cr.get(), &m);

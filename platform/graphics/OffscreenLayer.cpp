@@ -19,9 +19,7 @@ std::unique_ptr<OffscreenLayer> OffscreenLayer::create(const Context& compatible
     return std::unique_ptr<OffscreenLayer>(new OffscreenLayer(std::move(context), size));
 }
 
-void OffscreenLayer::drawAtPoint(Context& target, geom::Point point) const {
-    drawInRect(target, {point, _size});
-}
+void OffscreenLayer::drawAtPoint(Context& target, geom::Point point) const { drawInRect(target, {point, _size}); }
 
 void OffscreenLayer::drawInRect(Context& target, const geom::Rect& rect) const {
     cairo_surface_flush(_context->surface());

@@ -40,8 +40,8 @@ std::unique_ptr<PDFContext> PDFContext::create(geom::Size pageSize, const PDFMet
         return nullptr;
     }
     auto sink = std::make_unique<Sink>();
-    CairoSurfaceHandle surface = checkedSurface(
-        cairo_pdf_surface_create_for_stream(writeBytes, &sink->bytes, pageSize.width, pageSize.height));
+    CairoSurfaceHandle surface =
+        checkedSurface(cairo_pdf_surface_create_for_stream(writeBytes, &sink->bytes, pageSize.width, pageSize.height));
     if (!surface) return nullptr;
     auto set = [&](cairo_pdf_metadata_t key, const std::string& value) {
         if (!value.empty()) cairo_pdf_surface_set_metadata(surface.get(), key, value.c_str());

@@ -1,12 +1,12 @@
 #include "platform/graphics/PNGCodec.h"
 
+#include <png.h>
+
 #include <csetjmp>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
-
-#include <png.h>
 
 namespace gfx {
 

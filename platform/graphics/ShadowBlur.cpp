@@ -113,7 +113,8 @@ void blurCoverage(std::uint8_t* data, int width, int height, int stride, double 
     for (const int r : radii) {
         if (r <= 0) continue;
         if (2 * r + 1 <= NarrowDivider::kMaxWidth) {
-            for (int y = 0; y < height; ++y) blurRow<NarrowDivider>(data + std::ptrdiff_t(y) * stride, width, r, scratch);
+            for (int y = 0; y < height; ++y)
+                blurRow<NarrowDivider>(data + std::ptrdiff_t(y) * stride, width, r, scratch);
             blurColumns<NarrowDivider>(data, width, height, stride, r, scratch, copy);
         } else {
             for (int y = 0; y < height; ++y) blurRow<WideDivider>(data + std::ptrdiff_t(y) * stride, width, r, scratch);

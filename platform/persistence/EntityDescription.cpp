@@ -6,13 +6,20 @@ namespace store {
 
 const char* attributeTypeName(AttributeType type) {
     switch (type) {
-        case AttributeType::Int32: return "int32";
-        case AttributeType::UInt32: return "uint32";
-        case AttributeType::Float: return "float";
-        case AttributeType::Bool: return "bool";
-        case AttributeType::String: return "string";
-        case AttributeType::Binary: return "binary";
-        case AttributeType::Archived: return "archived";
+        case AttributeType::Int32:
+            return "int32";
+        case AttributeType::UInt32:
+            return "uint32";
+        case AttributeType::Float:
+            return "float";
+        case AttributeType::Bool:
+            return "bool";
+        case AttributeType::String:
+            return "string";
+        case AttributeType::Binary:
+            return "binary";
+        case AttributeType::Archived:
+            return "archived";
     }
     return "unknown";
 }

@@ -11,15 +11,14 @@ namespace store {
 
 bool EntityMigrationPolicy::createDestinationInstancesForSourceInstance(ManagedObject& source,
                                                                         const EntityMapping& mapping,
-                                                                        MigrationManager& manager,
-                                                                        std::string* error) {
+                                                                        MigrationManager& manager, std::string* error) {
     auto destination = manager.destinationContext().insertNewObjectForEntityForName(mapping.destinationEntityName);
     if (!destination) return fail(error, "Could not make an object of " + mapping.destinationEntityName);
     for (const AttributeMapping& attribute : mapping.attributeMappings) {
-        const base::Value value = attribute.constantValue
-                                      ? *attribute.constantValue
-                                      : source.valueForKey(attribute.sourceKey.empty() ? attribute.name
-                                                                                       : attribute.sourceKey);
+        const base::Value value =
+            attribute.constantValue
+                ? *attribute.constantValue
+                : source.valueForKey(attribute.sourceKey.empty() ? attribute.name : attribute.sourceKey);
         destination->setValueForKey(value, attribute.name);
         // A value the attribute refuses would be lost without a word; the migration stops instead.
         if (!value.isNil() && destination->primitiveValueForKey(attribute.name).isNil())
@@ -39,8 +38,8 @@ bool EntityMigrationPolicy::createRelationshipsForDestinationInstance(ManagedObj
         if (!index) return fail(error, "The entity " + entity->name() + " has no relationship " + relationship.name);
         base::Array related;
         for (const auto& source : manager.sourceInstancesForEntityMappingNamed(mapping.name, destination)) {
-            for (const auto& other : source->relatedObjects(relationship.sourceKey.empty() ? relationship.name
-                                                                                           : relationship.sourceKey)) {
+            for (const auto& other :
+                 source->relatedObjects(relationship.sourceKey.empty() ? relationship.name : relationship.sourceKey)) {
                 for (const auto& made : manager.destinationInstancesForSourceInstance(*other))
                     related.emplace_back(std::static_pointer_cast<base::Object>(made));
             }

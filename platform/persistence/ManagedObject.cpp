@@ -19,16 +19,26 @@ namespace {
 
 const char* typeNameOf(const base::Value& value) {
     switch (value.type()) {
-        case base::Value::Type::Nil: return "nil";
-        case base::Value::Type::Bool: return "bool";
-        case base::Value::Type::Integer: return "integer";
-        case base::Value::Type::Real: return "real";
-        case base::Value::Type::String: return "string";
-        case base::Value::Type::Data: return "data";
-        case base::Value::Type::Date: return "date";
-        case base::Value::Type::Array: return "array";
-        case base::Value::Type::Dictionary: return "dictionary";
-        case base::Value::Type::Object: return "object";
+        case base::Value::Type::Nil:
+            return "nil";
+        case base::Value::Type::Bool:
+            return "bool";
+        case base::Value::Type::Integer:
+            return "integer";
+        case base::Value::Type::Real:
+            return "real";
+        case base::Value::Type::String:
+            return "string";
+        case base::Value::Type::Data:
+            return "data";
+        case base::Value::Type::Date:
+            return "date";
+        case base::Value::Type::Array:
+            return "array";
+        case base::Value::Type::Dictionary:
+            return "dictionary";
+        case base::Value::Type::Object:
+            return "object";
     }
     return "value";
 }
@@ -52,7 +62,8 @@ bool isArchivable(const base::Value& value) {
     if (const base::Array* array = value.asArray())
         return std::all_of(array->begin(), array->end(), [](const base::Value& v) { return isArchivable(v); });
     if (const base::Dictionary* dictionary = value.asDictionary())
-        return std::all_of(dictionary->begin(), dictionary->end(), [](const auto& e) { return isArchivable(e.second); });
+        return std::all_of(dictionary->begin(), dictionary->end(),
+                           [](const auto& e) { return isArchivable(e.second); });
     return true;
 }
 
@@ -99,9 +110,7 @@ ManagedObject::~ManagedObject() = default;
 
 std::string ManagedObject::className() const { return _entity ? _entity->name() : "ManagedObject"; }
 
-base::UndoManager* ManagedObject::undoManager() const {
-    return _context ? _context->undoManager().get() : nullptr;
-}
+base::UndoManager* ManagedObject::undoManager() const { return _context ? _context->undoManager().get() : nullptr; }
 
 void ManagedObject::attach(std::shared_ptr<const ManagedObjectModel> model, const EntityDescription& entity,
                            ManagedObjectContext* context, PersistentStore* store) {
@@ -218,7 +227,8 @@ void ManagedObject::setAttribute(std::size_t index, const base::Value& value) {
 
 base::Value ManagedObject::relationshipValue(std::size_t index) const {
     const Relation& relation = _relations[index];
-    if (!_entity->relationships()[index].toMany) return base::Value(std::static_pointer_cast<base::Object>(relation.one.lock()));
+    if (!_entity->relationships()[index].toMany)
+        return base::Value(std::static_pointer_cast<base::Object>(relation.one.lock()));
     base::Array members;
     members.reserve(relation.many.size());
     for (const auto& weak : relation.many) {

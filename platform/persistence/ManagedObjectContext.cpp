@@ -178,8 +178,8 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
     if (!request.sortDescriptors.empty()) {
         std::stable_sort(result.begin(), result.end(), [&](const auto& a, const auto& b) {
             for (const SortDescriptor& sort : request.sortDescriptors) {
-                const int order = compareValuesForSorting(a->primitiveValueForKey(sort.key),
-                                                          b->primitiveValueForKey(sort.key));
+                const int order =
+                    compareValuesForSorting(a->primitiveValueForKey(sort.key), b->primitiveValueForKey(sort.key));
                 if (order) return sort.ascending ? order < 0 : order > 0;
             }
             return false;

@@ -57,7 +57,7 @@ public:
     // The objects the request asks for; nothing, with the error, for an unknown entity or a store that cannot be
     // read.
     std::optional<std::vector<std::shared_ptr<ManagedObject>>> executeFetchRequest(const FetchRequest& request,
-                                                                                 std::string* error = nullptr);
+                                                                                   std::string* error = nullptr);
 
     // Marks the object for deletion at the next save and takes it out of its relationships. An object inserted
     // since the last save is simply dropped. Objects of other contexts are ignored.

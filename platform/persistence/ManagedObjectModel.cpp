@@ -24,7 +24,6 @@ std::string folded(std::string_view name) {
     return result;
 }
 
-
 }  // namespace
 
 ManagedObjectModel::ManagedObjectModel(std::string versionIdentifier)
@@ -133,8 +132,7 @@ bool ManagedObjectModel::link(std::string* error) {
     for (auto& entity : _entities) {
         const std::string& rootName = entity->root()._name;
         auto claim = [&](const std::string& name, const std::string& type) {
-            auto [it, inserted] = columns.emplace(folded(rootName) + "." + folded(name),
-                                                  std::pair{name, type});
+            auto [it, inserted] = columns.emplace(folded(rootName) + "." + folded(name), std::pair{name, type});
             return inserted || it->second == std::pair{name, type};
         };
         for (const auto& attribute : entity->_ownAttributes) {

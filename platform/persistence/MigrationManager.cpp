@@ -14,7 +14,6 @@ namespace store {
 
 namespace {
 
-
 std::shared_ptr<ManagedObjectContext> openContext(std::shared_ptr<const ManagedObjectModel> model,
                                                   const std::string& path, bool create, std::string* error) {
     auto coordinator = std::make_shared<PersistentStoreCoordinator>(std::move(model));

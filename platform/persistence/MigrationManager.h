@@ -30,7 +30,8 @@ public:
     MigrationManager& operator=(const MigrationManager&) = delete;
 
     // The mapping among `mappings` from the version of `source` to that of `destination`, or null.
-    static const MappingModel* findMappingModel(std::span<const MappingModel> mappings, const ManagedObjectModel& source,
+    static const MappingModel* findMappingModel(std::span<const MappingModel> mappings,
+                                                const ManagedObjectModel& source,
                                                 const ManagedObjectModel& destination);
 
     // Fails when the destination file exists already, when the source is not a store of the source model, when the
@@ -49,7 +50,8 @@ public:
     // The destination objects made from the source object by the named mapping, or by any mapping.
     std::vector<std::shared_ptr<ManagedObject>> destinationInstancesForEntityMappingNamed(
         std::string_view mappingName, const ManagedObject& source) const;
-    std::vector<std::shared_ptr<ManagedObject>> destinationInstancesForSourceInstance(const ManagedObject& source) const;
+    std::vector<std::shared_ptr<ManagedObject>> destinationInstancesForSourceInstance(
+        const ManagedObject& source) const;
     // The source objects that the named mapping made the destination object from.
     std::vector<std::shared_ptr<ManagedObject>> sourceInstancesForEntityMappingNamed(
         std::string_view mappingName, const ManagedObject& destination) const;

@@ -26,15 +26,18 @@ const char* columnType(AttributeType type) {
     switch (type) {
         case AttributeType::Int32:
         case AttributeType::UInt32:
-        case AttributeType::Bool: return "INTEGER";
-        case AttributeType::Float: return "REAL";
-        case AttributeType::String: return "TEXT";
+        case AttributeType::Bool:
+            return "INTEGER";
+        case AttributeType::Float:
+            return "REAL";
+        case AttributeType::String:
+            return "TEXT";
         case AttributeType::Binary:
-        case AttributeType::Archived: return "BLOB";
+        case AttributeType::Archived:
+            return "BLOB";
     }
     return "BLOB";
 }
-
 
 // The statement that makes a table with these columns, written exactly as SQLite keeps it after it was created
 // with the first of them and the rest were added one by one. The schema check compares a file's tables with it.
@@ -97,9 +100,12 @@ bool bindValue(SqliteStatement& s, int index, AttributeType type, const base::Va
     if (value.isNil()) return s.bindNull(index);
     switch (type) {
         case AttributeType::Int32:
-        case AttributeType::UInt32: return s.bindInteger(index, value.integerValue());
-        case AttributeType::Float: return s.bindReal(index, value.doubleValue());
-        case AttributeType::Bool: return s.bindInteger(index, value.boolValue() ? 1 : 0);
+        case AttributeType::UInt32:
+            return s.bindInteger(index, value.integerValue());
+        case AttributeType::Float:
+            return s.bindReal(index, value.doubleValue());
+        case AttributeType::Bool:
+            return s.bindInteger(index, value.boolValue() ? 1 : 0);
         // The object holds its values unchanged while it is saved, so SQLite reads them where they are.
         case AttributeType::String:
             if (const std::string* text = value.asString()) return s.bindText(index, *text, InPlace);
@@ -255,8 +261,8 @@ bool PersistentStore::checkSchema(std::map<std::string, std::vector<std::string>
         const std::string type = schema.columnText(0);
         const std::string name = schema.columnText(1);
         if (type != "table")
-            return fail(error, "The store at " + _path + " has a " + type + " \"" + name +
-                                   "\", which a Skemo store never has");
+            return fail(
+                error, "The store at " + _path + " has a " + type + " \"" + name + "\", which a Skemo store never has");
         if (!expected.count(name))
             return fail(error, "The store at " + _path + " has the foreign table \"" + name + "\"");
         tables.emplace_back(name, schema.columnText(2));
@@ -272,8 +278,8 @@ bool PersistentStore::checkSchema(std::map<std::string, std::vector<std::string>
             std::string column = info.columnText(0);
             auto it = std::find_if(wanted.begin(), wanted.end(), [&](const auto& w) { return w.first == column; });
             if (it == wanted.end())
-                return fail(error, "The store at " + _path + " has the foreign column \"" + column + "\" in \"" +
-                                       name + "\"");
+                return fail(error,
+                            "The store at " + _path + " has the foreign column \"" + column + "\" in \"" + name + "\"");
             // The row number's declared type is all of "INTEGER PRIMARY KEY"; the check of the statement below
             // sees the rest.
             const std::string declared = it->second.substr(0, it->second.find(' '));
@@ -306,8 +312,7 @@ bool PersistentStore::createOrUpgrade(const std::map<std::string, std::vector<st
     return true;
 }
 
-bool PersistentStore::writeSchema(const std::map<std::string, std::vector<std::string>>& existing,
-                                  std::string* error) {
+bool PersistentStore::writeSchema(const std::map<std::string, std::vector<std::string>>& existing, std::string* error) {
     auto run = [&](const std::string& sql) {
         SqliteStatement statement = _db->prepare(sql, error);
         return statement.isValid() && (statement.run() || fail(error, _db->lastError()));
@@ -448,8 +453,7 @@ bool PersistentStore::loadRows(const EntityDescription& root, std::vector<Row>& 
         const auto& [attributeColumns, relationshipColumns] = columns->second;
         row.values.reserve(attributeColumns.size());
         for (std::size_t i = 0; i < attributeColumns.size(); ++i)
-            row.values.push_back(
-                readValue(select, attributeColumns[i] + 2, entity->attributes()[i].type));
+            row.values.push_back(readValue(select, attributeColumns[i] + 2, entity->attributes()[i].type));
         row.toOne.assign(relationshipColumns.size(), 0);
         for (std::size_t i = 0; i < relationshipColumns.size(); ++i) {
             const int column = relationshipColumns[i] + 2;
@@ -479,7 +483,8 @@ bool PersistentStore::prepareStatements(Table& table, std::string* error) {
     const std::string row = "?" + std::to_string(table.columns.size() + 2);
     SqliteStatement insert = _db->prepare("INSERT INTO " + name + " (" + columns + ") VALUES (" + values + ")", error);
     SqliteStatement update = _db->prepare(
-        "UPDATE " + name + " SET " + assignments + " WHERE " + SqliteConnection::quoted(kRowColumn) + " = " + row, error);
+        "UPDATE " + name + " SET " + assignments + " WHERE " + SqliteConnection::quoted(kRowColumn) + " = " + row,
+        error);
     SqliteStatement remove =
         _db->prepare("DELETE FROM " + name + " WHERE " + SqliteConnection::quoted(kRowColumn) + " = ?1", error);
     if (!insert.isValid() || !update.isValid() || !remove.isValid()) return false;
@@ -511,8 +516,8 @@ bool PersistentStore::bindRow(SqliteStatement& statement, const Table& table, co
             bound = bindValue(statement, parameter, entity.attributes()[i].type, object._values[i]);
         }
         if (!bound)
-            return fail(error, "the value of " + entity.attributes()[i].name + " of a " + entity.name() +
-                                   " cannot be stored");
+            return fail(error,
+                        "the value of " + entity.attributes()[i].name + " of a " + entity.name() + " cannot be stored");
     }
     bool ok = true;
     for (std::size_t i = 0; ok && i < relationshipColumns.size(); ++i) {

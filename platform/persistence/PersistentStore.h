@@ -54,8 +54,8 @@ public:
     struct Row {
         std::int64_t row = 0;
         const EntityDescription* entity = nullptr;
-        std::vector<base::Value> values;   // by the entity's attribute index
-        std::vector<std::int64_t> toOne;   // by relationship index; 0 for none and for to-many relationships
+        std::vector<base::Value> values;  // by the entity's attribute index
+        std::vector<std::int64_t> toOne;  // by relationship index; 0 for none and for to-many relationships
     };
     // Every row of the entity tree with the given root, in row order. Rows whose entity the model lacks are
     // skipped, and values of the wrong type read as none.

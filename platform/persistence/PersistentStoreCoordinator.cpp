@@ -51,7 +51,7 @@ bool PersistentStoreCoordinator::removePersistentStore(const std::shared_ptr<Per
 }
 
 std::optional<base::Dictionary> PersistentStoreCoordinator::metadataForPersistentStoreAtPath(const std::string& path,
-                                                                                            std::string* error) {
+                                                                                             std::string* error) {
     return PersistentStore::readMetadata(path, error);
 }
 

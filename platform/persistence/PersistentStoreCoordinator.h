@@ -37,7 +37,7 @@ public:
     // The metadata of the store file at the path; together with ManagedObjectModel's compatibility check it tells
     // whether a model can open the file as it is.
     static std::optional<base::Dictionary> metadataForPersistentStoreAtPath(const std::string& path,
-                                                                           std::string* error = nullptr);
+                                                                            std::string* error = nullptr);
 
 private:
     std::shared_ptr<const ManagedObjectModel> _model;

@@ -13,8 +13,7 @@ bool holds(const base::Value& value, Predicate::Operator op, const base::Value& 
     using Op = Predicate::Operator;
     if (op == Op::Equal || op == Op::NotEqual) {
         auto numbers = compareNumbers(value, operand);
-        const bool equal = numbers ? *numbers == 0 && !std::isnan(value.doubleValue())
-                                   : value == operand;
+        const bool equal = numbers ? *numbers == 0 && !std::isnan(value.doubleValue()) : value == operand;
         return (op == Op::Equal) == equal;
     }
     int order = 0;
@@ -27,11 +26,16 @@ bool holds(const base::Value& value, Predicate::Operator op, const base::Value& 
         return false;
     }
     switch (op) {
-        case Op::Less: return order < 0;
-        case Op::LessOrEqual: return order <= 0;
-        case Op::Greater: return order > 0;
-        case Op::GreaterOrEqual: return order >= 0;
-        default: return false;
+        case Op::Less:
+            return order < 0;
+        case Op::LessOrEqual:
+            return order <= 0;
+        case Op::Greater:
+            return order > 0;
+        case Op::GreaterOrEqual:
+            return order >= 0;
+        default:
+            return false;
     }
 }
 
@@ -55,8 +59,7 @@ Predicate Predicate::andPredicate(const Predicate& other) const {
     return p;
 }
 
-bool Predicate::substitutingVariables(const base::Dictionary& variables, Predicate& result,
-                                      std::string* error) const {
+bool Predicate::substitutingVariables(const base::Dictionary& variables, Predicate& result, std::string* error) const {
     Predicate filled = *this;
     for (Comparison& comparison : filled._comparisons) {
         if (comparison.variable.empty()) continue;

@@ -12,7 +12,8 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::string& path
     sqlite3* db = nullptr;
     const int result = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (result != SQLITE_OK) {
-        if (error) *error = "Could not open the store at " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(result));
+        if (error)
+            *error = "Could not open the store at " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(result));
         sqlite3_close(db);
         return nullptr;
     }

@@ -70,8 +70,8 @@ std::vector<ResolvedFace> installedFaces() {
     std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(
         FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_WEIGHT, FC_SLANT, FC_WIDTH, nullptr),
         FcObjectSetDestroy);
-    std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> set(
-        FcFontList(nullptr, pattern.get(), objects.get()), FcFontSetDestroy);
+    std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> set(FcFontList(nullptr, pattern.get(), objects.get()),
+                                                                FcFontSetDestroy);
     if (!set) return faces;
     for (int i = 0; i < set->nfont; ++i) {
         FcPattern* font = set->fonts[i];
@@ -105,9 +105,10 @@ FontTable::FontTable() {
     // The same face can be installed twice (two folders, two formats); the catalogue lists it once.
     std::stable_sort(installed.begin(), installed.end(),
                      [](const ResolvedFace& a, const ResolvedFace& b) { return a.face.name < b.face.name; });
-    installed.erase(std::unique(installed.begin(), installed.end(),
-                                [](const ResolvedFace& a, const ResolvedFace& b) { return a.face.name == b.face.name; }),
-                    installed.end());
+    installed.erase(
+        std::unique(installed.begin(), installed.end(),
+                    [](const ResolvedFace& a, const ResolvedFace& b) { return a.face.name == b.face.name; }),
+        installed.end());
 
     for (const Alias& alias : kAliases) {
         const ResolvedFace* target = nullptr;

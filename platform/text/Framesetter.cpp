@@ -10,7 +10,6 @@
 
 namespace text {
 
-
 namespace {
 
 // Slack for rounding when deciding whether a line fits a height.
@@ -89,12 +88,14 @@ TextFrame Framesetter::createFrame(const geom::Rect& rect) const {
             }
         }
         const auto start = static_cast<std::size_t>(l.line->start_index);
-        const auto length = std::min(static_cast<std::size_t>(l.line->length), text.size() - std::min(start, text.size()));
+        const auto length =
+            std::min(static_cast<std::size_t>(l.line->length), text.size() - std::min(start, text.size()));
         // Each line shares the layout, which keeps every line alive.
         auto data = std::make_shared<TextLine::Data>();
         data->layout.reset(static_cast<PangoLayout*>(g_object_ref(layout->layout.get())));
         data->line = l.line;
-        frame._lines.push_back(TextLine(data, l.width, l.baseline - l.top, l.top + l.height - l.baseline, start, length));
+        frame._lines.push_back(
+            TextLine(data, l.width, l.baseline - l.top, l.top + l.height - l.baseline, start, length));
         frame._origins.push_back({float(left), float(h - l.baseline)});
     }
     return frame;

@@ -83,7 +83,9 @@ LayoutHandle makeLayout(const AttributedString& string, double width, bool singl
     LayoutHandle layout(pango_layout_new(sharedContext()));
     std::string text = validUTF8(string.text());
     // On one line a line break is a blank: Pango would otherwise draw a visible mark for it.
-    if (singleLine) std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    if (singleLine)
+        std::replace_if(
+            text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     pango_layout_set_text(layout.get(), text.data(), int(text.size()));
 
     PangoAttrList* attributes = pango_attr_list_new();

@@ -38,22 +38,24 @@ void TextLine::draw(gfx::Context& context) const {
     const geom::Rect glyphs{float(-slack), float(-_ascent - slack), float(_width + 2 * slack),
                             float(_ascent + _descent + 2 * slack)};
     const geom::Rect bounds = glyphs.applying(m).offsetBy(at.x, at.y);
-    context.paint([&] {
-        cairo_t* cr = context.cairo();
-        cairo_save(cr);
-        cairo_translate(cr, at.x, at.y);
-        cairo_matrix_t matrix;
-        cairo_matrix_init(&matrix, m.a, m.b, m.c, m.d, m.tx, m.ty);
-        cairo_transform(cr, &matrix);
-        cairo_new_path(cr);
-        cairo_move_to(cr, 0, 0);
-        {
-            std::lock_guard guard(pangoLock());
-            pango_cairo_show_layout_line(cr, _data->line);
-        }
-        cairo_new_path(cr);
-        cairo_restore(cr);
-    }, bounds);
+    context.paint(
+        [&] {
+            cairo_t* cr = context.cairo();
+            cairo_save(cr);
+            cairo_translate(cr, at.x, at.y);
+            cairo_matrix_t matrix;
+            cairo_matrix_init(&matrix, m.a, m.b, m.c, m.d, m.tx, m.ty);
+            cairo_transform(cr, &matrix);
+            cairo_new_path(cr);
+            cairo_move_to(cr, 0, 0);
+            {
+                std::lock_guard guard(pangoLock());
+                pango_cairo_show_layout_line(cr, _data->line);
+            }
+            cairo_new_path(cr);
+            cairo_restore(cr);
+        },
+        bounds);
 }
 
 }  // namespace text

@@ -19,8 +19,8 @@ std::vector<ActionSheet*>& shownSheets() {
 }  // namespace
 
 ActionSheet::ActionSheet(std::optional<std::string> title, ActionSheetDelegate* delegate,
-                         std::optional<std::string> cancelButtonTitle, std::optional<std::string> destructiveButtonTitle,
-                         std::vector<std::string> otherButtonTitles)
+                         std::optional<std::string> cancelButtonTitle,
+                         std::optional<std::string> destructiveButtonTitle, std::vector<std::string> otherButtonTitles)
     : _title(std::move(title)), _delegate(delegate) {
     if (destructiveButtonTitle) {
         _destructive = 0;
@@ -79,9 +79,12 @@ void ActionSheet::showFromRect(const geom::Rect& rect, View* inView, bool animat
         button->setTitle(_titles[static_cast<std::size_t>(i)]);
         button->setTitleColor(i == _destructive ? gfx::Color::rgb(1, 0.3f, 0.3f) : gfx::Color::white());
         button->setBackgroundColor(gfx::Color::grey(1.0f, 0.12f));
-        button->addTarget(this, [weak, i](Control&, const Event*) {
-            if (auto sheet = weak.lock()) sheet->pressed(i);
-        }, ControlEventTouchUpInside);
+        button->addTarget(
+            this,
+            [weak, i](Control&, const Event*) {
+                if (auto sheet = weak.lock()) sheet->pressed(i);
+            },
+            ControlEventTouchUpInside);
         _buttons.push_back(button);
         if (i == _cancel) continue;
         root->addSubview(button);

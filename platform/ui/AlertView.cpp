@@ -90,9 +90,12 @@ void AlertView::show() {
         button->layer().setCornerRadius(6.0f);
         const auto index = static_cast<int>(i);
         std::weak_ptr<AlertView> weak = self;
-        button->addTarget(this, [weak, index](Control&, const Event*) {
-            if (auto alert = weak.lock()) alert->pressed(index);
-        }, ControlEventTouchUpInside);
+        button->addTarget(
+            this,
+            [weak, index](Control&, const Event*) {
+                if (auto alert = weak.lock()) alert->pressed(index);
+            },
+            ControlEventTouchUpInside);
         if (sideBySide) {
             const float w = (kWidth - 3 * kMargin) / 2;
             button->setFrame({kMargin + static_cast<float>(i) * (w + kMargin), y, w, kButtonHeight});

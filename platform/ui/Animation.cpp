@@ -17,7 +17,10 @@ double bezierEase(double x, double x1, double y1, double x2, double y2) {
     double lo = 0.0, hi = 1.0, t = x;
     for (int i = 0; i < 40; ++i) {
         t = (lo + hi) / 2.0;
-        if (coord(t, x1, x2) < x) lo = t; else hi = t;
+        if (coord(t, x1, x2) < x)
+            lo = t;
+        else
+            hi = t;
     }
     return coord(t, y1, y2);
 }
@@ -69,10 +72,14 @@ double Animation::progressAt(double elapsed) const {
     if (_duration <= 0.0) return elapsed >= 0.0 ? 1.0 : 0.0;
     const double x = std::clamp(elapsed / _duration, 0.0, 1.0);
     switch (_timing) {
-        case TimingFunction::Linear: return x;
-        case TimingFunction::EaseIn: return bezierEase(x, 0.42, 0.0, 1.0, 1.0);
-        case TimingFunction::EaseOut: return bezierEase(x, 0.0, 0.0, 0.58, 1.0);
-        case TimingFunction::EaseInEaseOut: return bezierEase(x, 0.42, 0.0, 0.58, 1.0);
+        case TimingFunction::Linear:
+            return x;
+        case TimingFunction::EaseIn:
+            return bezierEase(x, 0.42, 0.0, 1.0, 1.0);
+        case TimingFunction::EaseOut:
+            return bezierEase(x, 0.0, 0.0, 0.58, 1.0);
+        case TimingFunction::EaseInEaseOut:
+            return bezierEase(x, 0.42, 0.0, 0.58, 1.0);
     }
     return x;
 }

@@ -39,8 +39,10 @@ Application::~Application() {
     if (_frameTimer) _frameTimer->invalidate();
     if (current() == this) {
         current() = _previous;
-        if (_previous) Layer::setTimeSource(loopTime, _previous);
-        else Layer::setTimeSource(nullptr, nullptr);
+        if (_previous)
+            Layer::setTimeSource(loopTime, _previous);
+        else
+            Layer::setTimeSource(nullptr, nullptr);
     }
 }
 
@@ -183,7 +185,8 @@ void Application::rotateTo(InterfaceOrientation orientation, double duration) {
         if (ViewController* root = w->rootViewController()) controllers.push_back(root);
         for (auto& sub : w->subviews()) {
             ViewController* c = sub->viewController();
-            if (c && std::find(controllers.begin(), controllers.end(), c) == controllers.end()) controllers.push_back(c);
+            if (c && std::find(controllers.begin(), controllers.end(), c) == controllers.end())
+                controllers.push_back(c);
         }
         for (ViewController* c : controllers) {
             c->view()->setFrame(w->bounds());

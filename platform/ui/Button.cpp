@@ -24,20 +24,26 @@ std::optional<T> Button::lookup(const std::map<unsigned, T>& table, unsigned sta
 }
 
 void Button::setImage(const StretchableImage& image, unsigned state) {
-    if (image) _images[state] = image;
-    else _images.erase(state);
+    if (image)
+        _images[state] = image;
+    else
+        _images.erase(state);
     setNeedsDisplay();
 }
 
 void Button::setBackgroundImage(const StretchableImage& image, unsigned state) {
-    if (image) _backgrounds[state] = image;
-    else _backgrounds.erase(state);
+    if (image)
+        _backgrounds[state] = image;
+    else
+        _backgrounds.erase(state);
     setNeedsDisplay();
 }
 
 void Button::setTitle(std::optional<std::string> title, unsigned state) {
-    if (title) _titles[state] = std::move(*title);
-    else _titles.erase(state);
+    if (title)
+        _titles[state] = std::move(*title);
+    else
+        _titles.erase(state);
     setNeedsDisplay();
 }
 
@@ -46,7 +52,9 @@ void Button::setTitleColor(const gfx::Color& color, unsigned state) {
     setNeedsDisplay();
 }
 
-StretchableImage Button::imageForState(unsigned state) const { return lookup(_images, state).value_or(StretchableImage{}); }
+StretchableImage Button::imageForState(unsigned state) const {
+    return lookup(_images, state).value_or(StretchableImage{});
+}
 
 StretchableImage Button::backgroundImageForState(unsigned state) const {
     return lookup(_backgrounds, state).value_or(StretchableImage{});
@@ -96,7 +104,8 @@ geom::Size Button::sizeThatFits(geom::Size) const {
     const geom::Size t = title.sizeThatFits(0);
     s.width = std::max(s.width, t.width);
     s.height = std::max(s.height, t.height);
-    return {s.width + _contentInsets.left + _contentInsets.right, s.height + _contentInsets.top + _contentInsets.bottom};
+    return {s.width + _contentInsets.left + _contentInsets.right,
+            s.height + _contentInsets.top + _contentInsets.bottom};
 }
 
 void Button::drawRect(const geom::Rect&, gfx::Context& ctx) {

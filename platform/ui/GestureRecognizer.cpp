@@ -70,11 +70,17 @@ void GestureRecognizer::handleTouches(const TouchList& touches, const Event& eve
     bool listening = _enabled && !isFinished();
     if (listening) {
         switch (phase) {
-            case TouchPhase::Began: touchesBegan(touches, event); break;
+            case TouchPhase::Began:
+                touchesBegan(touches, event);
+                break;
             case TouchPhase::Moved:
-            case TouchPhase::Stationary: touchesMoved(touches, event); break;
-            case TouchPhase::Ended: break;
-            case TouchPhase::Cancelled: break;
+            case TouchPhase::Stationary:
+                touchesMoved(touches, event);
+                break;
+            case TouchPhase::Ended:
+                break;
+            case TouchPhase::Cancelled:
+                break;
         }
     }
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
@@ -91,8 +97,10 @@ void GestureRecognizer::handleTouches(const TouchList& touches, const Event& eve
         listening = listening && _enabled && !isFinished();
         if (listening) {
             _lifting = touches;
-            if (phase == TouchPhase::Ended) touchesEnded(touches, event);
-            else touchesCancelled(touches, event);
+            if (phase == TouchPhase::Ended)
+                touchesEnded(touches, event);
+            else
+                touchesCancelled(touches, event);
             _lifting.clear();
         }
         if (!_touches.empty()) _lastCentroid = centroid();
@@ -109,8 +117,10 @@ void GestureRecognizer::handleTouchesCancelled(const TouchList& touches, const E
 }
 
 void GestureRecognizer::touchesCancelled(const TouchList&, const Event&) {
-    if (isActive()) setState(GestureRecognizerState::Cancelled);
-    else if (_state == GestureRecognizerState::Possible) setState(GestureRecognizerState::Failed);
+    if (isActive())
+        setState(GestureRecognizerState::Cancelled);
+    else if (_state == GestureRecognizerState::Possible)
+        setState(GestureRecognizerState::Failed);
 }
 
 void GestureRecognizer::ignoreTouch(const Touch& touch) {
@@ -118,9 +128,7 @@ void GestureRecognizer::ignoreTouch(const Touch& touch) {
                    _touches.end());
 }
 
-void GestureRecognizer::reset() {
-    _state = GestureRecognizerState::Possible;
-}
+void GestureRecognizer::reset() { _state = GestureRecognizerState::Possible; }
 
 bool GestureRecognizer::canRecognizeTogether(GestureRecognizer& a, GestureRecognizer& b) {
     if (a._delegate && a._delegate->gestureRecognizerShouldRecognizeSimultaneously(a, b)) return true;
@@ -132,8 +140,8 @@ void GestureRecognizer::setState(GestureRecognizerState state) {
     const bool leavingPossible = _state == GestureRecognizerState::Possible &&
                                  (state == GestureRecognizerState::Began || state == GestureRecognizerState::Ended);
     if (leavingPossible) {
-        const bool allowed = (!_delegate || _delegate->gestureRecognizerShouldBegin(*this)) &&
-                             (!_arena || _arena->mayBegin(*this));
+        const bool allowed =
+            (!_delegate || _delegate->gestureRecognizerShouldBegin(*this)) && (!_arena || _arena->mayBegin(*this));
         if (!allowed) {
             _state = GestureRecognizerState::Failed;
             return;

@@ -24,7 +24,8 @@ void ImagePickerController::loadView() {
     auto cancelButton = Button::create({root->bounds().width() - 80, 6, 74, kBarHeight - 12});
     cancelButton->setTitle("Cancel");
     cancelButton->setAutoresizingMask(AutoresizingFlexibleLeftMargin);
-    cancelButton->addTarget(this, [this](Control&, const Event*) { cancel(); }, ControlEventTouchUpInside);
+    cancelButton->addTarget(
+        this, [this](Control&, const Event*) { cancel(); }, ControlEventTouchUpInside);
     root->addSubview(cancelButton);
     _grid = ScrollView::create({0, kBarHeight, root->bounds().width(), root->bounds().height() - kBarHeight});
     _grid->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
@@ -33,8 +34,8 @@ void ImagePickerController::loadView() {
     _files.clear();
     std::error_code ec;
     std::vector<std::filesystem::path> candidates;
-    for (auto it = std::filesystem::directory_iterator(_library, ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec)) {
+    for (auto it = std::filesystem::directory_iterator(_library, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         if (it->is_regular_file(ec)) candidates.push_back(it->path());
     }
     if (ec) base::log("Error: could not list the photo library %s", _library.string().c_str());
@@ -47,16 +48,18 @@ void ImagePickerController::loadView() {
         const std::size_t index = _files.size();
         _files.push_back(file);
         const int row = static_cast<int>(index) / perRow, col = static_cast<int>(index) % perRow;
-        auto thumb = Button::create({gap + static_cast<float>(col) * (side + gap),
-                                     gap + static_cast<float>(row) * (side + gap), side, side});
+        auto thumb = Button::create(
+            {gap + static_cast<float>(col) * (side + gap), gap + static_cast<float>(row) * (side + gap), side, side});
         const geom::Size s = picture->size();
         const float k = side / std::max(s.width, s.height);
-        thumb->setImage(StretchableImage(picture->resized({std::max(1.0f, s.width * k), std::max(1.0f, s.height * k)})));
-        thumb->addTarget(this, [this, index](Control&, const Event*) { pickPictureAtIndex(index); },
-                         ControlEventTouchUpInside);
+        thumb->setImage(
+            StretchableImage(picture->resized({std::max(1.0f, s.width * k), std::max(1.0f, s.height * k)})));
+        thumb->addTarget(
+            this, [this, index](Control&, const Event*) { pickPictureAtIndex(index); }, ControlEventTouchUpInside);
         _grid->addSubview(thumb);
     }
-    const auto rows = static_cast<float>((_files.size() + static_cast<std::size_t>(perRow) - 1) / static_cast<std::size_t>(perRow));
+    const auto rows =
+        static_cast<float>((_files.size() + static_cast<std::size_t>(perRow) - 1) / static_cast<std::size_t>(perRow));
     _grid->setContentSize({_grid->bounds().width(), gap + rows * (side + gap)});
     setView(root);
 }

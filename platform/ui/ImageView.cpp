@@ -10,18 +10,30 @@ namespace {
 ContentsGravity gravityFor(ContentMode mode) {
     switch (mode) {
         case ContentMode::ScaleToFill:
-        case ContentMode::Redraw: return ContentsGravity::Resize;
-        case ContentMode::ScaleAspectFit: return ContentsGravity::ResizeAspect;
-        case ContentMode::ScaleAspectFill: return ContentsGravity::ResizeAspectFill;
-        case ContentMode::Center: return ContentsGravity::Center;
-        case ContentMode::Top: return ContentsGravity::Top;
-        case ContentMode::Bottom: return ContentsGravity::Bottom;
-        case ContentMode::Left: return ContentsGravity::Left;
-        case ContentMode::Right: return ContentsGravity::Right;
-        case ContentMode::TopLeft: return ContentsGravity::TopLeft;
-        case ContentMode::TopRight: return ContentsGravity::TopRight;
-        case ContentMode::BottomLeft: return ContentsGravity::BottomLeft;
-        case ContentMode::BottomRight: return ContentsGravity::BottomRight;
+        case ContentMode::Redraw:
+            return ContentsGravity::Resize;
+        case ContentMode::ScaleAspectFit:
+            return ContentsGravity::ResizeAspect;
+        case ContentMode::ScaleAspectFill:
+            return ContentsGravity::ResizeAspectFill;
+        case ContentMode::Center:
+            return ContentsGravity::Center;
+        case ContentMode::Top:
+            return ContentsGravity::Top;
+        case ContentMode::Bottom:
+            return ContentsGravity::Bottom;
+        case ContentMode::Left:
+            return ContentsGravity::Left;
+        case ContentMode::Right:
+            return ContentsGravity::Right;
+        case ContentMode::TopLeft:
+            return ContentsGravity::TopLeft;
+        case ContentMode::TopRight:
+            return ContentsGravity::TopRight;
+        case ContentMode::BottomLeft:
+            return ContentsGravity::BottomLeft;
+        case ContentMode::BottomRight:
+            return ContentsGravity::BottomRight;
     }
     return ContentsGravity::Resize;
 }
@@ -70,9 +82,7 @@ void ImageView::update() {
     }
 }
 
-geom::Size ImageView::sizeThatFits(geom::Size) const {
-    return _image.image ? _image.image->size() : geom::Size{};
-}
+geom::Size ImageView::sizeThatFits(geom::Size) const { return _image.image ? _image.image->size() : geom::Size{}; }
 
 void ImageView::drawRect(const geom::Rect&, gfx::Context& context) {
     if (!_image.image) return;

@@ -43,16 +43,26 @@ geom::Rect Layer::contentsRect() const {
         return geom::Rect(b.origin.x + (b.size.width - w) * fx, b.origin.y + (b.size.height - h) * fy, w, h);
     };
     switch (_gravity) {
-        case ContentsGravity::Center: return at(0.5f, 0.5f);
-        case ContentsGravity::Top: return at(0.5f, 0.0f);
-        case ContentsGravity::Bottom: return at(0.5f, 1.0f);
-        case ContentsGravity::Left: return at(0.0f, 0.5f);
-        case ContentsGravity::Right: return at(1.0f, 0.5f);
-        case ContentsGravity::TopLeft: return at(0.0f, 0.0f);
-        case ContentsGravity::TopRight: return at(1.0f, 0.0f);
-        case ContentsGravity::BottomLeft: return at(0.0f, 1.0f);
-        case ContentsGravity::BottomRight: return at(1.0f, 1.0f);
-        case ContentsGravity::Resize: return b;
+        case ContentsGravity::Center:
+            return at(0.5f, 0.5f);
+        case ContentsGravity::Top:
+            return at(0.5f, 0.0f);
+        case ContentsGravity::Bottom:
+            return at(0.5f, 1.0f);
+        case ContentsGravity::Left:
+            return at(0.0f, 0.5f);
+        case ContentsGravity::Right:
+            return at(1.0f, 0.5f);
+        case ContentsGravity::TopLeft:
+            return at(0.0f, 0.0f);
+        case ContentsGravity::TopRight:
+            return at(1.0f, 0.0f);
+        case ContentsGravity::BottomLeft:
+            return at(0.0f, 1.0f);
+        case ContentsGravity::BottomRight:
+            return at(1.0f, 1.0f);
+        case ContentsGravity::Resize:
+            return b;
         case ContentsGravity::ResizeAspect:
         case ContentsGravity::ResizeAspectFill: {
             if (w <= 0.0f || h <= 0.0f) return b;
@@ -97,10 +107,18 @@ void Layer::renderInContext(gfx::Context& ctx) const {
         const auto rest = static_cast<float>(1.0 - a.progressAt(elapsed));
         const geom::Size s = _bounds.size;
         switch (a.transitionSubtype()) {
-            case TransitionSubtype::FromRight: ctx.translate(s.width * rest, 0); break;
-            case TransitionSubtype::FromLeft: ctx.translate(-s.width * rest, 0); break;
-            case TransitionSubtype::FromTop: ctx.translate(0, -s.height * rest); break;
-            case TransitionSubtype::FromBottom: ctx.translate(0, s.height * rest); break;
+            case TransitionSubtype::FromRight:
+                ctx.translate(s.width * rest, 0);
+                break;
+            case TransitionSubtype::FromLeft:
+                ctx.translate(-s.width * rest, 0);
+                break;
+            case TransitionSubtype::FromTop:
+                ctx.translate(0, -s.height * rest);
+                break;
+            case TransitionSubtype::FromBottom:
+                ctx.translate(0, s.height * rest);
+                break;
         }
     }
 

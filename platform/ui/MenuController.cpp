@@ -67,7 +67,8 @@ void MenuController::layout() {
         auto button = Button::create({x, 0, w, kHeight});
         button->setTitle(_offered[i].title);
         button->setTitleFont(font);
-        button->addTarget(this, [this, i](Control&, const Event*) { chooseItem(i); }, ControlEventTouchUpInside);
+        button->addTarget(
+            this, [this, i](Control&, const Event*) { chooseItem(i); }, ControlEventTouchUpInside);
         _menu->addSubview(button);
         _buttons.push_back(button);
         x += w;
@@ -77,7 +78,8 @@ void MenuController::layout() {
     const geom::Rect wb = window->bounds();
     float y = t.minY() - kHeight - 8.0f;
     if (y < wb.minY() + 20.0f) y = t.maxY() + 8.0f;
-    const float left = std::clamp(t.midX() - x / 2.0f, wb.minX() + 4.0f, std::max(wb.minX() + 4.0f, wb.maxX() - 4.0f - x));
+    const float left =
+        std::clamp(t.midX() - x / 2.0f, wb.minX() + 4.0f, std::max(wb.minX() + 4.0f, wb.maxX() - 4.0f - x));
     _menu->setFrame({left, y, x, kHeight});
     window->addSubview(_menu);
 }

@@ -100,7 +100,8 @@ void NavigationController::updateBar() {
     auto makeButton = [this](const BarButtonItem& b, bool leftSide) {
         auto button = Button::create();
         button->setTitle(b.title);
-        button->setTitleFont(text::Font::named(b.style == BarButtonItemStyle::Done ? "Helvetica-Bold" : "Helvetica", 14.0f));
+        button->setTitleFont(
+            text::Font::named(b.style == BarButtonItemStyle::Done ? "Helvetica-Bold" : "Helvetica", 14.0f));
         if (b.style != BarButtonItemStyle::Plain) {
             button->setBackgroundColor(b.style == BarButtonItemStyle::Done ? gfx::Color::rgb(0.2f, 0.45f, 0.9f)
                                                                            : gfx::Color::grey(1.0f, 0.2f));
@@ -111,9 +112,12 @@ void NavigationController::updateBar() {
         button->setFrame({leftSide ? 6.0f : barWidth - 6.0f - w, 7, w, kBarHeight - 14});
         button->setAutoresizingMask(leftSide ? AutoresizingFlexibleRightMargin : AutoresizingFlexibleLeftMargin);
         auto action = b.action;
-        button->addTarget(this, [action](Control&, const Event*) {
-            if (action) action();
-        }, ControlEventTouchUpInside);
+        button->addTarget(
+            this,
+            [action](Control&, const Event*) {
+                if (action) action();
+            },
+            ControlEventTouchUpInside);
         _bar->addSubview(button);
         return button;
     };
@@ -121,7 +125,8 @@ void NavigationController::updateBar() {
         _left = makeButton(*item.leftBarButtonItem, true);
     } else if (_stack.size() > 1 && !item.hidesBackButton) {
         // The back button is the item of the controller below, titled "Back" unless it says otherwise.
-        BarButtonItem back = _stack[_stack.size() - 2]->navigationItem().backBarButtonItem.value_or(BarButtonItem("Back"));
+        BarButtonItem back =
+            _stack[_stack.size() - 2]->navigationItem().backBarButtonItem.value_or(BarButtonItem("Back"));
         back.action = [this] { popViewControllerAnimated(true); };
         _left = makeButton(back, true);
     }
@@ -164,9 +169,8 @@ void NavigationController::show(ViewController* incoming, ViewController* outgoi
         if (auto i = in.lock()) i->viewDidAppear(animated);
     };
     if (!animated || !incoming) return finish();
-    auto slide = Animation::transition(TransitionType::Push,
-                                       forward ? TransitionSubtype::FromRight : TransitionSubtype::FromLeft,
-                                       kSlideDuration);
+    auto slide = Animation::transition(
+        TransitionType::Push, forward ? TransitionSubtype::FromRight : TransitionSubtype::FromLeft, kSlideDuration);
     slide->setTimingFunction(TimingFunction::EaseInEaseOut);
     slide->setCompletion([finish](bool) { finish(); });
     incoming->view()->layer().addAnimation(slide, "navigation");

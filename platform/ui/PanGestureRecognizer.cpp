@@ -95,8 +95,10 @@ void PanGestureRecognizer::touchesMoved(const TouchList&, const Event& event) {
 void PanGestureRecognizer::touchesEnded(const TouchList&, const Event& event) {
     const std::size_t n = touches().size();
     if (isActive()) {
-        if (n == 0 || n < _minimum) setState(GestureRecognizerState::Ended);
-        else follow(event);
+        if (n == 0 || n < _minimum)
+            setState(GestureRecognizerState::Ended);
+        else
+            follow(event);
     } else if (state() == GestureRecognizerState::Possible && n == 0) {
         setState(GestureRecognizerState::Failed);
     } else {

@@ -72,7 +72,8 @@ bool Pasteboard::setItems(std::vector<Item> items) {
     }
     std::error_code ec;
     std::filesystem::create_directories(_file->parent_path(), ec);
-    if (!base::PropertyList::writeFile(_file->string(), base::Value(std::move(list)), base::PropertyListFormat::Binary)) {
+    if (!base::PropertyList::writeFile(_file->string(), base::Value(std::move(list)),
+                                       base::PropertyListFormat::Binary)) {
         base::log("Error: could not write the pasteboard file %s", _file->string().c_str());
         return false;
     }

@@ -106,10 +106,18 @@ geom::Rect PopoverController::place(geom::Size size, const geom::Rect& anchor, c
     arrow = pick->dir;
     geom::Rect r{{0, 0}, size};
     switch (arrow) {
-        case PopoverArrowDirectionUp: r.origin = {anchor.midX() - size.width / 2, anchor.maxY() + a}; break;
-        case PopoverArrowDirectionDown: r.origin = {anchor.midX() - size.width / 2, anchor.minY() - a - size.height}; break;
-        case PopoverArrowDirectionLeft: r.origin = {anchor.maxX() + a, anchor.midY() - size.height / 2}; break;
-        default: r.origin = {anchor.minX() - a - size.width, anchor.midY() - size.height / 2}; break;
+        case PopoverArrowDirectionUp:
+            r.origin = {anchor.midX() - size.width / 2, anchor.maxY() + a};
+            break;
+        case PopoverArrowDirectionDown:
+            r.origin = {anchor.midX() - size.width / 2, anchor.minY() - a - size.height};
+            break;
+        case PopoverArrowDirectionLeft:
+            r.origin = {anchor.maxX() + a, anchor.midY() - size.height / 2};
+            break;
+        default:
+            r.origin = {anchor.minX() - a - size.width, anchor.midY() - size.height / 2};
+            break;
     }
     // Kept on screen along the side the arrow does not fix.
     r.origin.x = std::clamp(r.origin.x, area.minX() + m, std::max(area.minX() + m, area.maxX() - m - size.width));

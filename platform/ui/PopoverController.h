@@ -54,8 +54,7 @@ public:
     void setDelegate(PopoverControllerDelegate* delegate) { _delegate = delegate; }
     void setPassthroughViews(std::vector<std::weak_ptr<View>> views) { _passthrough = std::move(views); }
 
-    void presentPopoverFromRect(const geom::Rect& rect, View* inView, unsigned permittedArrowDirections,
-                                bool animated);
+    void presentPopoverFromRect(const geom::Rect& rect, View* inView, unsigned permittedArrowDirections, bool animated);
     void dismissPopoverAnimated(bool animated);
     bool isPopoverVisible() const { return _visible; }
     // The direction the arrow points while shown, and the panel's frame in the window.

@@ -25,9 +25,7 @@ double RotationGestureRecognizer::angle() const {
     return std::atan2(b.y - a.y, b.x - a.x);
 }
 
-float RotationGestureRecognizer::rotation() const {
-    return _base + static_cast<float>(_lastAngle - _startAngle);
-}
+float RotationGestureRecognizer::rotation() const { return _base + static_cast<float>(_lastAngle - _startAngle); }
 
 void RotationGestureRecognizer::setRotation(float rotation) {
     _base = rotation;
@@ -61,8 +59,10 @@ void RotationGestureRecognizer::touchesMoved(const TouchList&, const Event&) {
 
 void RotationGestureRecognizer::touchesEnded(const TouchList&, const Event&) {
     if (touches().size() >= 2) return;
-    if (isActive()) setState(GestureRecognizerState::Ended);
-    else if (state() == GestureRecognizerState::Possible && touches().empty()) setState(GestureRecognizerState::Failed);
+    if (isActive())
+        setState(GestureRecognizerState::Ended);
+    else if (state() == GestureRecognizerState::Possible && touches().empty())
+        setState(GestureRecognizerState::Failed);
 }
 
 }  // namespace ui

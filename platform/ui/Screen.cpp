@@ -6,9 +6,7 @@
 
 namespace ui {
 
-std::string ScreenMode::description() const {
-    return "<ScreenMode size = " + geom::stringFromSize(size) + ">";
-}
+std::string ScreenMode::description() const { return "<ScreenMode size = " + geom::stringFromSize(size) + ">"; }
 
 Screen::Screen(geom::Size size, float scale, bool isMain) : _size(size), _scale(scale), _isMain(isMain) {}
 

@@ -100,23 +100,23 @@ void ScrollView::glideTo(geom::Point target, double duration, std::function<void
     const double start = Layer::currentTime();
     std::weak_ptr<ScrollView> weak = std::static_pointer_cast<ScrollView>(shared_from_this());
     // Each step of the glide eases out: fast at first, slowing to a stop at the target.
-    _glide = app->runLoop().scheduleTimer(1.0 / 60.0, true, [weak, from, target, start, duration,
-                                                             done](base::Timer& timer) {
-        auto self = weak.lock();
-        if (!self) return timer.invalidate();
-        const double t = std::min(1.0, (Layer::currentTime() - start) / duration);
-        const double e = 1.0 - (1.0 - t) * (1.0 - t) * (1.0 - t);
-        geom::Rect b = self->bounds();
-        b.origin = {static_cast<float>(from.x + (target.x - from.x) * e),
-                    static_cast<float>(from.y + (target.y - from.y) * e)};
-        self->View::setBounds(b);
-        if (self->_delegate) self->_delegate->scrollViewDidScroll(*self);
-        if (t >= 1.0) {
-            timer.invalidate();
-            self->_glide.reset();
-            if (done) done();
-        }
-    });
+    _glide =
+        app->runLoop().scheduleTimer(1.0 / 60.0, true, [weak, from, target, start, duration, done](base::Timer& timer) {
+            auto self = weak.lock();
+            if (!self) return timer.invalidate();
+            const double t = std::min(1.0, (Layer::currentTime() - start) / duration);
+            const double e = 1.0 - (1.0 - t) * (1.0 - t) * (1.0 - t);
+            geom::Rect b = self->bounds();
+            b.origin = {static_cast<float>(from.x + (target.x - from.x) * e),
+                        static_cast<float>(from.y + (target.y - from.y) * e)};
+            self->View::setBounds(b);
+            if (self->_delegate) self->_delegate->scrollViewDidScroll(*self);
+            if (t >= 1.0) {
+                timer.invalidate();
+                self->_glide.reset();
+                if (done) done();
+            }
+        });
 }
 
 geom::Point ScrollView::pageTarget(geom::Point v) const {
@@ -126,13 +126,16 @@ geom::Point ScrollView::pageTarget(geom::Point v) const {
         if (size <= 0.0f) return offset;
         const float startPage = std::round(start / size);
         float p = std::round(offset / size);
-        if (speed > kPageFlickSpeed) p = startPage - 1;  // content flicked right: the previous page
-        else if (speed < -kPageFlickSpeed) p = startPage + 1;
+        if (speed > kPageFlickSpeed)
+            p = startPage - 1;  // content flicked right: the previous page
+        else if (speed < -kPageFlickSpeed)
+            p = startPage + 1;
         p = std::clamp(p, startPage - 1, startPage + 1);
         return std::clamp(p * size, lo, hi);
     };
     const geom::Point lo = minimumOffset(), hi = maximumOffset();
-    return {pick(o.x, _dragStart.x, page.width, v.x, lo.x, hi.x), pick(o.y, _dragStart.y, page.height, v.y, lo.y, hi.y)};
+    return {pick(o.x, _dragStart.x, page.width, v.x, lo.x, hi.x),
+            pick(o.y, _dragStart.y, page.height, v.y, lo.y, hi.y)};
 }
 
 void ScrollView::handlePan() {

@@ -75,8 +75,10 @@ geom::Size Slider::thumbSize() const {
 
 geom::Rect Slider::trackRectForBounds(const geom::Rect& b) const {
     float h = kTrackHeight;
-    if (_minTrack) h = _minTrack.image->size().height;
-    else if (_maxTrack) h = _maxTrack.image->size().height;
+    if (_minTrack)
+        h = _minTrack.image->size().height;
+    else if (_maxTrack)
+        h = _maxTrack.image->size().height;
     return {b.minX(), b.midY() - h / 2.0f, b.width(), h};
 }
 
@@ -140,12 +142,14 @@ void Slider::drawRect(const geom::Rect&, gfx::Context& ctx) {
     const geom::Rect thumb = thumbRectForBounds(b, track, shownValue());
     const geom::Rect left{track.minX(), track.minY(), thumb.midX() - track.minX(), track.height()};
     const geom::Rect right{thumb.midX(), track.minY(), track.maxX() - thumb.midX(), track.height()};
-    if (_minTrack) _minTrack.draw(ctx, left);
+    if (_minTrack)
+        _minTrack.draw(ctx, left);
     else {
         ctx.setFillColor(gfx::Color::rgb(0.2f, 0.45f, 0.95f));
         ctx.fillRect(left.insetBy(0, 2));
     }
-    if (_maxTrack) _maxTrack.draw(ctx, right);
+    if (_maxTrack)
+        _maxTrack.draw(ctx, right);
     else {
         ctx.setFillColor(gfx::Color::grey(0.75f));
         ctx.fillRect(right.insetBy(0, 2));

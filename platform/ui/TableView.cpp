@@ -134,8 +134,10 @@ void TableView::tile() {
 }
 
 void TableView::layoutSubviews() {
-    if (_rows.empty() && _dataSource) reloadData();
-    else tile();
+    if (_rows.empty() && _dataSource)
+        reloadData();
+    else
+        tile();
 }
 
 void TableView::setBounds(const geom::Rect& bounds) {
@@ -166,12 +168,20 @@ void TableView::scrollToRowAtIndexPath(IndexPath path, TableViewScrollPosition p
     const float h = bounds().height();
     float y = contentOffset().y;
     switch (position) {
-        case TableViewScrollPosition::Top: y = r.minY(); break;
-        case TableViewScrollPosition::Middle: y = r.midY() - h / 2; break;
-        case TableViewScrollPosition::Bottom: y = r.maxY() - h; break;
+        case TableViewScrollPosition::Top:
+            y = r.minY();
+            break;
+        case TableViewScrollPosition::Middle:
+            y = r.midY() - h / 2;
+            break;
+        case TableViewScrollPosition::Bottom:
+            y = r.maxY() - h;
+            break;
         case TableViewScrollPosition::None:
-            if (r.minY() < y) y = r.minY();
-            else if (r.maxY() > y + h) y = r.maxY() - h;
+            if (r.minY() < y)
+                y = r.minY();
+            else if (r.maxY() > y + h)
+                y = r.maxY() - h;
             break;
     }
     y = std::clamp(y, minimumOffset().y, maximumOffset().y);

@@ -46,7 +46,9 @@ public:
 class TableView : public ScrollView {
 public:
     explicit TableView(const geom::Rect& frame = {});
-    static std::shared_ptr<TableView> create(const geom::Rect& frame = {}) { return std::make_shared<TableView>(frame); }
+    static std::shared_ptr<TableView> create(const geom::Rect& frame = {}) {
+        return std::make_shared<TableView>(frame);
+    }
     std::string className() const override { return "TableView"; }
 
     TableViewDataSource* dataSource() const { return _dataSource; }

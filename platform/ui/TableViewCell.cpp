@@ -31,7 +31,7 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
         _detail = Label::create();
         _detail->setFont(text::Font::named("Helvetica", style == TableViewCellStyle::Subtitle ? 14.0f : 17.0f));
         _detail->setTextColor(style == TableViewCellStyle::Value1 ? gfx::Color::rgb(0.22f, 0.33f, 0.53f)
-                                                                   : gfx::Color::grey(0.5f));
+                                                                  : gfx::Color::grey(0.5f));
         if (style == TableViewCellStyle::Value1) _detail->setTextAlignment(TextAlignment::Right);
         _content->addSubview(_detail);
     }
@@ -74,7 +74,9 @@ void TableViewCell::layoutSubviews() {
     }
     const float w = std::max(0.0f, right - x);
     switch (_style) {
-        case TableViewCellStyle::Default: _text->setFrame({x, 0, w, b.height()}); break;
+        case TableViewCellStyle::Default:
+            _text->setFrame({x, 0, w, b.height()});
+            break;
         case TableViewCellStyle::Subtitle:
             _text->setFrame({x, 2, w, b.height() * 0.55f});
             _detail->setFrame({x, b.height() * 0.55f, w, b.height() * 0.4f});
@@ -90,7 +92,7 @@ void TableViewCell::drawRect(const geom::Rect&, gfx::Context& ctx) {
     const geom::Rect b = bounds();
     if (_selected && _selectionStyle != TableViewCellSelectionStyle::None) {
         ctx.setFillColor(_selectionStyle == TableViewCellSelectionStyle::Blue ? gfx::Color::rgb(0.02f, 0.45f, 0.93f)
-                                                                             : gfx::Color::grey(0.7f));
+                                                                              : gfx::Color::grey(0.7f));
         ctx.fillRect(b);
     }
     // The separator under the row.

@@ -27,10 +27,14 @@ std::vector<std::size_t> characterStarts(const std::string& s) {
 
 text::TextAlignment toText(TextAlignment a) {
     switch (a) {
-        case TextAlignment::Left: return text::TextAlignment::Left;
-        case TextAlignment::Center: return text::TextAlignment::Center;
-        case TextAlignment::Right: return text::TextAlignment::Right;
-        case TextAlignment::Justified: return text::TextAlignment::Justified;
+        case TextAlignment::Left:
+            return text::TextAlignment::Left;
+        case TextAlignment::Center:
+            return text::TextAlignment::Center;
+        case TextAlignment::Right:
+            return text::TextAlignment::Right;
+        case TextAlignment::Justified:
+            return text::TextAlignment::Justified;
     }
     return text::TextAlignment::Left;
 }
@@ -68,8 +72,10 @@ std::string TextBox::fitted(const text::Font& f, float width) const {
     };
     auto candidate = [&](std::size_t keep) {
         switch (lineBreakMode) {
-            case LineBreakMode::HeadTruncation: return kEllipsis + piece(n - keep, n);
-            case LineBreakMode::TailTruncation: return piece(0, keep) + kEllipsis;
+            case LineBreakMode::HeadTruncation:
+                return kEllipsis + piece(n - keep, n);
+            case LineBreakMode::TailTruncation:
+                return piece(0, keep) + kEllipsis;
             default: {
                 const std::size_t head = (keep + 1) / 2, tail = keep - head;
                 return piece(0, head) + kEllipsis + piece(n - tail, n);
@@ -80,8 +86,10 @@ std::string TextBox::fitted(const text::Font& f, float width) const {
     std::size_t lo = 0, hi = n;
     while (lo < hi) {
         const std::size_t mid = (lo + hi + 1) / 2;
-        if (lineWidth(candidate(mid), f) <= width) lo = mid;
-        else hi = mid - 1;
+        if (lineWidth(candidate(mid), f) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
     }
     return candidate(lo);
 }
@@ -120,7 +128,8 @@ void TextBox::draw(gfx::Context& ctx, const geom::Rect& rect) const {
     const float top = centeredVertically ? rect.midY() - need.height / 2.0f : rect.minY();
     const geom::Rect box{rect.minX(), top, rect.width(), std::ceil(need.height) + 1.0f};
     const text::TextFrame frame = setter.createFrame(
-        paragraph.wordWrap ? box : geom::Rect{box.minX(), box.minY(), std::max(box.width(), need.width + 1), box.height()});
+        paragraph.wordWrap ? box
+                           : geom::Rect{box.minX(), box.minY(), std::max(box.width(), need.width + 1), box.height()});
     ctx.save();
     if (!shadowColor.isNone() && shadowColor.alpha() > 0.0f) ctx.setShadow(shadowOffset, 0.0f, shadowColor);
     ctx.clipToRect(rect);
@@ -131,9 +140,12 @@ void TextBox::draw(gfx::Context& ctx, const geom::Rect& rect) const {
         if (!paragraph.wordWrap) {
             // A line that is not wrapped is placed by the alignment here, as it may be wider than the box.
             const auto w = static_cast<float>(lines[i].typographicWidth());
-            if (alignment == TextAlignment::Center) x = box.midX() - w / 2.0f;
-            else if (alignment == TextAlignment::Right) x = box.maxX() - w;
-            else x = box.minX();
+            if (alignment == TextAlignment::Center)
+                x = box.midX() - w / 2.0f;
+            else if (alignment == TextAlignment::Right)
+                x = box.maxX() - w;
+            else
+                x = box.minX();
         }
         ctx.setTextPosition({x, box.minY() + frame.rect().height() - origins[i].y});
         lines[i].draw(ctx);

@@ -56,7 +56,8 @@ void TextView::setFrame(const geom::Rect& frame) {
 geom::Rect TextView::textRect() const {
     // The content inset moves the text within the view (a negative top inset pulls it up).
     const EdgeInsets in = contentInset();
-    const geom::Rect b{{in.left, in.top}, {bounds().width() - in.left - in.right, bounds().height() - in.top - in.bottom}};
+    const geom::Rect b{{in.left, in.top},
+                       {bounds().width() - in.left - in.right, bounds().height() - in.top - in.bottom}};
     return b.insetBy(kTextPadding, kTextPadding);
 }
 
@@ -88,7 +89,8 @@ void TextView::deleteBackward() {
 void TextView::scrollRangeToVisible(std::size_t location, std::size_t length) {
     const std::size_t end = std::min(_box.text.size(), location + length);
     const geom::Rect r = textRect();
-    const geom::Size upTo = end == 0 ? geom::Size{} : text::measureText(_box.text.substr(0, end), font(), {r.width(), 0});
+    const geom::Size upTo =
+        end == 0 ? geom::Size{} : text::measureText(_box.text.substr(0, end), font(), {r.width(), 0});
     const float lineHeight = text::measureText("X", font(), {0, 0}).height;
     const float bottom = upTo.height + kTextPadding;
     scrollRectToVisible({0, std::max(0.0f, bottom - lineHeight), 1, lineHeight}, false);

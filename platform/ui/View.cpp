@@ -247,8 +247,8 @@ void View::resizeWithOldSuperviewSize(geom::Size oldSize) {
     // The change of the superview's size is shared among the flexible parts of each axis in proportion to
     // their present sizes (equally when they are all zero), so a view with flexible margins on both sides
     // keeps its relative place.
-    auto distribute = [](float delta, float lead, float size, float trail, bool fl, bool fs, bool ft,
-                         float& outLead, float& outSize) {
+    auto distribute = [](float delta, float lead, float size, float trail, bool fl, bool fs, bool ft, float& outLead,
+                         float& outSize) {
         const float parts[3] = {fl ? lead : 0.0f, fs ? size : 0.0f, ft ? trail : 0.0f};
         const int flexible = int(fl) + int(fs) + int(ft);
         outLead = lead;
@@ -265,11 +265,11 @@ void View::resizeWithOldSuperviewSize(geom::Size oldSize) {
     const unsigned m = _autoresizingMask;
     float x, w, y, h;
     distribute(newSize.width - oldSize.width, f.minX(), f.width(), oldSize.width - f.maxX(),
-               m & AutoresizingFlexibleLeftMargin, m & AutoresizingFlexibleWidth,
-               m & AutoresizingFlexibleRightMargin, x, w);
+               m & AutoresizingFlexibleLeftMargin, m & AutoresizingFlexibleWidth, m & AutoresizingFlexibleRightMargin,
+               x, w);
     distribute(newSize.height - oldSize.height, f.minY(), f.height(), oldSize.height - f.maxY(),
-               m & AutoresizingFlexibleTopMargin, m & AutoresizingFlexibleHeight,
-               m & AutoresizingFlexibleBottomMargin, y, h);
+               m & AutoresizingFlexibleTopMargin, m & AutoresizingFlexibleHeight, m & AutoresizingFlexibleBottomMargin,
+               y, h);
     setFrame({x, y, std::max(0.0f, w), std::max(0.0f, h)});
 }
 
@@ -390,8 +390,8 @@ void View::recordAnimated(const char* key) {
 
 bool View::isCollectingAnimations() { return !collectors().empty(); }
 
-void View::animate(double duration, const std::function<void()>& changes,
-                   std::function<void(bool finished)> completion, double delay) {
+void View::animate(double duration, const std::function<void()>& changes, std::function<void(bool finished)> completion,
+                   double delay) {
     collectors().push_back({duration, delay, {}});
     if (changes) changes();
     AnimationCollector collected = std::move(collectors().back());

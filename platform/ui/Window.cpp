@@ -76,11 +76,11 @@ void Window::handleTouches(const std::vector<TouchInput>& inputs, double timesta
             }
             if (blocked) continue;
             if (hit) touch->_view = std::static_pointer_cast<View>(hit->shared_from_this());
-            const bool nearLast = std::hypot(in.location.x - _lastTapLocation.x,
-                                             in.location.y - _lastTapLocation.y) <= TapGestureRecognizer::kTapSpread;
-            touch->_tapCount =
-                (nearLast && timestamp - _lastTapTime <= TapGestureRecognizer::kMaximumTapInterval) ? _lastTapCount + 1
-                                                                                                     : 1;
+            const bool nearLast = std::hypot(in.location.x - _lastTapLocation.x, in.location.y - _lastTapLocation.y) <=
+                                  TapGestureRecognizer::kTapSpread;
+            touch->_tapCount = (nearLast && timestamp - _lastTapTime <= TapGestureRecognizer::kMaximumTapInterval)
+                                   ? _lastTapCount + 1
+                                   : 1;
             // The recognisers of the view and of each view above it, nearest first.
             for (View* v = hit; v; v = v->superview()) {
                 for (auto& g : v->gestureRecognizers()) {
@@ -100,9 +100,12 @@ void Window::handleTouches(const std::vector<TouchInput>& inputs, double timesta
         t._location = in.location;
         t._timestamp = timestamp;
         t._phase = in.phase;
-        if (in.phase == TouchPhase::Moved || in.phase == TouchPhase::Stationary) moved.push_back(it->second);
-        else if (in.phase == TouchPhase::Ended) ended.push_back(it->second);
-        else cancelled.push_back(it->second);
+        if (in.phase == TouchPhase::Moved || in.phase == TouchPhase::Stationary)
+            moved.push_back(it->second);
+        else if (in.phase == TouchPhase::Ended)
+            ended.push_back(it->second);
+        else
+            cancelled.push_back(it->second);
     }
     // Fingers that did not report in this event stay where they were.
     TouchList all;
@@ -150,8 +153,10 @@ void Window::deliver(const TouchList& touches, const Event& event, TouchPhase ph
             }
         }
         if (mine.empty()) continue;
-        if (phase == TouchPhase::Cancelled) g->handleTouchesCancelled(mine, event);
-        else g->handleTouches(mine, event);
+        if (phase == TouchPhase::Cancelled)
+            g->handleTouchesCancelled(mine, event);
+        else
+            g->handleTouches(mine, event);
     }
     // Then the views, each with its own touches that no recogniser has taken over.
     std::vector<std::pair<std::shared_ptr<View>, TouchList>> byView;
@@ -160,16 +165,26 @@ void Window::deliver(const TouchList& touches, const Event& event, TouchPhase ph
         auto v = t->_view.lock();
         if (!v) continue;
         auto it = std::find_if(byView.begin(), byView.end(), [&](auto& e) { return e.first == v; });
-        if (it == byView.end()) byView.push_back({v, {t}});
-        else it->second.push_back(t);
+        if (it == byView.end())
+            byView.push_back({v, {t}});
+        else
+            it->second.push_back(t);
     }
     for (auto& [v, list] : byView) {
         switch (phase) {
-            case TouchPhase::Began: v->touchesBegan(list, event); break;
+            case TouchPhase::Began:
+                v->touchesBegan(list, event);
+                break;
             case TouchPhase::Moved:
-            case TouchPhase::Stationary: v->touchesMoved(list, event); break;
-            case TouchPhase::Ended: v->touchesEnded(list, event); break;
-            case TouchPhase::Cancelled: v->touchesCancelled(list, event); break;
+            case TouchPhase::Stationary:
+                v->touchesMoved(list, event);
+                break;
+            case TouchPhase::Ended:
+                v->touchesEnded(list, event);
+                break;
+            case TouchPhase::Cancelled:
+                v->touchesCancelled(list, event);
+                break;
         }
     }
 }

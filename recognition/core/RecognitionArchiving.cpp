@@ -17,12 +17,10 @@ void registerRecognitionArchiveClasses() {
         KeyedUnarchiver::registerClass("ZNPointsArray", {}, [](KeyedUnarchiver& c) -> base::ObjectPtr {
             return ZNPointsArray::createWithCoder(c);
         });
-        KeyedUnarchiver::registerClass("ZNSegment", {}, [](KeyedUnarchiver& c) -> base::ObjectPtr {
-            return ZNSegment::createWithCoder(c);
-        });
-        KeyedUnarchiver::registerClass("ZNLine", {"ZNSegment"}, [](KeyedUnarchiver& c) -> base::ObjectPtr {
-            return ZNLine::createWithCoder(c);
-        });
+        KeyedUnarchiver::registerClass(
+            "ZNSegment", {}, [](KeyedUnarchiver& c) -> base::ObjectPtr { return ZNSegment::createWithCoder(c); });
+        KeyedUnarchiver::registerClass(
+            "ZNLine", {"ZNSegment"}, [](KeyedUnarchiver& c) -> base::ObjectPtr { return ZNLine::createWithCoder(c); });
         KeyedUnarchiver::registerClass("ZNCurve", {"ZNSegment"}, [](KeyedUnarchiver& c) -> base::ObjectPtr {
             return ZNCurve::createWithCoder(c);
         });

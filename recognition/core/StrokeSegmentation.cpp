@@ -58,9 +58,7 @@ std::vector<StrokeSegment> SegmentStroke(std::span<const geom::Point> points, st
 
     const std::vector<float> cosines = cornerCosines(points);
     const bool timed = timestamps.size() == points.size();
-    auto pauseAfter = [&](int i) {
-        return timed ? timestamps[size_t(i + 1)] - timestamps[size_t(i)] : kPause;
-    };
+    auto pauseAfter = [&](int i) { return timed ? timestamps[size_t(i + 1)] - timestamps[size_t(i)] : kPause; };
 
     std::vector<int> breaks{0};
     for (int i = 1; i <= n - 3;) {

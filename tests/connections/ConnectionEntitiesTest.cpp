@@ -1,9 +1,8 @@
-#include "model/ConnectionEntities.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "model/ConnectionEntities.h"
 #include "model/ZNShapeConnectionModel.h"
 #include "platform/persistence/ManagedObjectModel.h"
 

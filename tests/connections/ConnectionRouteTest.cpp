@@ -1,11 +1,10 @@
-#include "model/ConnectionRoute.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
 #include "model/ArrowHeads.h"
+#include "model/ConnectionRoute.h"
 
 using skemo::ConnectionEnd;
 using skemo::ConnectionInputs;
@@ -21,7 +20,9 @@ struct Box {
     geom::Rect frame;
     geom::Point centre;
 
-    Box(float x, float y, float w, float h) : frame(x, y, w, h), centre(x + w / 2, y + h / 2) { outline.addRect(frame); }
+    Box(float x, float y, float w, float h) : frame(x, y, w, h), centre(x + w / 2, y + h / 2) {
+        outline.addRect(frame);
+    }
     ConnectionEnd end() const { return {centre, frame, &outline}; }
 };
 
@@ -68,10 +69,9 @@ void forEachRoutePoint(const gfx::Path& path, Visit&& visit) {
                                       m * m * current.y + 2 * t * m * p[0].y + t * t * p[1].y});
                     break;
                 case gfx::PathElementType::Cubic:
-                    visit(geom::Point{m * m * m * current.x + 3 * t * m * m * p[0].x + 3 * t * t * m * p[1].x +
-                                          t * t * t * p[2].x,
-                                      m * m * m * current.y + 3 * t * m * m * p[0].y + 3 * t * t * m * p[1].y +
-                                          t * t * t * p[2].y});
+                    visit(geom::Point{
+                        m * m * m * current.x + 3 * t * m * m * p[0].x + 3 * t * t * m * p[1].x + t * t * t * p[2].x,
+                        m * m * m * current.y + 3 * t * m * m * p[0].y + 3 * t * t * m * p[1].y + t * t * t * p[2].y});
                     break;
                 default:
                     break;
@@ -201,9 +201,9 @@ TEST(ConnectionRouteTest, LabelRotationNeverReadsUpsideDown) {
         Box end;
         float rotation;
     } cases[] = {
-        {{-400, 0, 100, 100}, 2 * kPi},     // pointing left: flipped by a half turn
-        {{0, -400, 100, 100}, -kPi / 2},   // pointing up: kept
-        {{0, 400, 100, 100}, kPi / 2},     // pointing down: kept
+        {{-400, 0, 100, 100}, 2 * kPi},   // pointing left: flipped by a half turn
+        {{0, -400, 100, 100}, -kPi / 2},  // pointing up: kept
+        {{0, 400, 100, 100}, kPi / 2},    // pointing down: kept
         {{400, 0, 100, 100}, 0.0f},
     };
     for (const auto& c : cases) {

@@ -1,10 +1,10 @@
-#include "model/OutlineCrossing.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+#include "model/OutlineCrossing.h"
 
 using skemo::lineIntesectsBezier;
 using skemo::solveCubic;
@@ -15,8 +15,10 @@ gfx::Path polygon(std::initializer_list<geom::Point> points) {
     gfx::Path path;
     bool first = true;
     for (const geom::Point p : points) {
-        if (first) path.moveToPoint(p);
-        else path.addLineToPoint(p);
+        if (first)
+            path.moveToPoint(p);
+        else
+            path.addLineToPoint(p);
         first = false;
     }
     path.closeSubpath();
@@ -91,9 +93,25 @@ TEST(OutlineCrossingTest, CurvedOutlines) {
         geom::Point centre;
         float rx, ry;
     } cases[] = {
-        {"ellipse", [] { gfx::Path p; p.addEllipseInRect({0, 0, 200, 100}); return p; }(), {100, 50}, 100, 50},
-        {"circle of arcs", [] { gfx::Path p; p.addArc({50, 50}, 40, 0, 6.2831855f, false); p.closeSubpath(); return p; }(),
-         {50, 50}, 40, 40},
+        {"ellipse",
+         [] {
+             gfx::Path p;
+             p.addEllipseInRect({0, 0, 200, 100});
+             return p;
+         }(),
+         {100, 50},
+         100,
+         50},
+        {"circle of arcs",
+         [] {
+             gfx::Path p;
+             p.addArc({50, 50}, 40, 0, 6.2831855f, false);
+             p.closeSubpath();
+             return p;
+         }(),
+         {50, 50},
+         40,
+         40},
     };
     for (const auto& c : cases) {
         for (const float angle : {0.3f, 1.2f, 2.5f, 3.6f, 5.0f}) {

@@ -50,9 +50,9 @@ std::string twoItems(const std::string& connection, const std::string& hits = "[
 
 TEST(RouteToolTest, RoutesEveryStyle) {
     for (int style = 0; style <= 5; ++style) {
-        const ToolRun run = route(twoItems(R"({"style": )" + std::to_string(style) +
-                                               R"(, "filletRadius": 40, "tailArrowStyle": 2, "text": "a"})",
-                                           "[[1000, -1000]]"));
+        const ToolRun run = route(twoItems(
+            R"({"style": )" + std::to_string(style) + R"(, "filletRadius": 40, "tailArrowStyle": 2, "text": "a"})",
+            "[[1000, -1000]]"));
         ASSERT_EQ(run.status, 0) << style << run.err;
         const auto out = nlohmann::json::parse(run.out);
         EXPECT_EQ(out["style"], style);

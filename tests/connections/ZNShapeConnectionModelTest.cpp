@@ -1,9 +1,8 @@
-#include "model/ZNShapeConnectionModel.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "model/ZNShapeConnectionModel.h"
 #include "model/ZNShapePolygonModel.h"
 #include "tests/items/ItemsFixture.h"
 

@@ -71,8 +71,8 @@ TEST_F(DocsToolTest, CommandsPrintTheirResultAndFailuresExitWithOne) {
 TEST_F(DocsToolTest, RenderWritesTheDocumentsPicture) {
     ASSERT_EQ(docs("create Plan").status, 0);
     auto render = [&](const std::string& arguments) {
-        const std::string command = std::string(SKEMO_TOOL_PATH) + " render --documents '" + root() + "' " +
-                                    arguments + " >/dev/null 2>&1";
+        const std::string command =
+            std::string(SKEMO_TOOL_PATH) + " render --documents '" + root() + "' " + arguments + " >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };

@@ -1,11 +1,10 @@
-#include "model/document/DocumentModelVersions.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "model/ColorStrings.h"
 #include "model/MainObject.h"
+#include "model/document/DocumentModelVersions.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 #include "recognition/core/ZNSegment.h"
 #include "tests/document/DocumentsFolder.h"
@@ -27,8 +26,8 @@ protected:
     // Migrates the store to the "Shape" generation and reads its items back.
     std::vector<std::shared_ptr<store::ManagedObject>> migratedShapes() {
         std::string error;
-        EXPECT_TRUE(skemo::migrateStoreAtPath(storePath, skemo::documentModelVersions(),
-                                              *skemo::shapeGenerationModel(), &error))
+        EXPECT_TRUE(skemo::migrateStoreAtPath(storePath, skemo::documentModelVersions(), *skemo::shapeGenerationModel(),
+                                              &error))
             << error;
         auto coordinator = std::make_shared<store::PersistentStoreCoordinator>(skemo::shapeGenerationModel());
         EXPECT_TRUE(coordinator->addPersistentStore(storePath));

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 // Points the documents folder at a fresh temporary folder for the length of one test.
 class DocumentsFolder : public ::testing::Test {
@@ -19,8 +18,8 @@ protected:
         std::filesystem::create_directories(_root);
         ::setenv("SKEMO_DOCUMENTS", _root.c_str(), 1);
         // The user defaults of every test live in one folder of their own, away from the real ones.
-        static const std::string config = (std::filesystem::temp_directory_path() /
-                                           ("skemo-config-" + std::to_string(::getpid()))).string();
+        static const std::string config =
+            (std::filesystem::temp_directory_path() / ("skemo-config-" + std::to_string(::getpid()))).string();
         ::setenv("SKEMO_CONFIG", config.c_str(), 1);
     }
     void TearDown() override { std::filesystem::remove_all(_root); }

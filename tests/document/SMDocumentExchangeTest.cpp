@@ -80,14 +80,14 @@ TEST_F(SMDocumentExchangeTest, AudioTravelsOnlyWhenAsked) {
 TEST_F(SMDocumentExchangeTest, ZlibAndUncompressedContainersImport) {
     makePlan();
     const base::Data raw = serializedPlan();
-    std::ofstream(path("Raw.smdz"), std::ios::binary).write(reinterpret_cast<const char*>(raw.data()),
-                                                             static_cast<std::streamsize>(raw.size()));
+    std::ofstream(path("Raw.smdz"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
     uLongf size = compressBound(static_cast<uLong>(raw.size()));
     base::Data zlibbed(size);
     ASSERT_EQ(compress(zlibbed.data(), &size, raw.data(), static_cast<uLong>(raw.size())), Z_OK);
     zlibbed.resize(size);
-    std::ofstream(path("Zlib.smdz"), std::ios::binary).write(reinterpret_cast<const char*>(zlibbed.data()),
-                                                              static_cast<std::streamsize>(zlibbed.size()));
+    std::ofstream(path("Zlib.smdz"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(zlibbed.data()), static_cast<std::streamsize>(zlibbed.size()));
     EXPECT_EQ(SMDocument::importFromPathGivingID(path("Raw.smdz")), "Raw");
     EXPECT_EQ(SMDocument::importFromPathGivingID(path("Zlib.smdz")), "Zlib");
     EXPECT_EQ(read(".data/Raw.smp/data.smd"), "store bytes");

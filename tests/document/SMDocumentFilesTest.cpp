@@ -40,7 +40,8 @@ TEST_F(SMDocumentFilesTest, PathsFollowThePackageLayout) {
 }
 
 TEST_F(SMDocumentFilesTest, IDsThatWouldLeaveTheirFolderAreRefused) {
-    const std::vector<std::string> bad_ids = {"", ".", "..", "a/b", "../x", std::string("a\0b", 3), std::string(251, 'x')};
+    const std::vector<std::string> bad_ids = {
+        "", ".", "..", "a/b", "../x", std::string("a\0b", 3), std::string(251, 'x')};
     for (const std::string& bad : bad_ids) {
         EXPECT_FALSE(SMDocument::isValidID(bad)) << bad;
         EXPECT_FALSE(SMDocument::filePathForID(bad, 1)) << bad;
@@ -67,8 +68,8 @@ TEST_F(SMDocumentFilesTest, SavesFilesIntoThePackage) {
     EXPECT_TRUE(SMDocument::saveFileToPackageWithID("P", skemo::DocumentFileTypeStore, path("incoming.smd")));
     EXPECT_TRUE(fs::exists(path(".data/P.smp/data.smd")));
     EXPECT_FALSE(SMDocument::saveFileToPackageWithID("P", skemo::DocumentFileTypeStore, path("missing.smd")));
-    EXPECT_TRUE(SMDocument::saveFileToPackageWithID("P", skemo::DocumentFileTypeStore,
-                                                    *SMDocument::filePathForID("P", 3)));
+    EXPECT_TRUE(
+        SMDocument::saveFileToPackageWithID("P", skemo::DocumentFileTypeStore, *SMDocument::filePathForID("P", 3)));
     EXPECT_FALSE(SMDocument::saveFileToPackageWithID("P", skemo::DocumentFileTypeStore, bytes));
     EXPECT_FALSE(SMDocument::saveFileToPackageWithID("P", skemo::DocumentFileTypePackage, bytes));
     EXPECT_FALSE(SMDocument::saveFileToPackageWithID("P", 0, bytes));

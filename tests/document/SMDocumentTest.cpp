@@ -1,5 +1,3 @@
-#include "model/document/SMDocument.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -13,6 +11,7 @@
 #include "model/MainObject.h"
 #include "model/ZNBackground.h"
 #include "model/ZNStyle.h"
+#include "model/document/SMDocument.h"
 #include "model/document/SMDocumentProperties.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"

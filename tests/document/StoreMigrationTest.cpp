@@ -1,11 +1,10 @@
-#include "model/document/StoreMigration.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <utime.h>
 
 #include <filesystem>
 
+#include "model/document/StoreMigration.h"
 #include "platform/foundation/Files.h"
 #include "platform/persistence/EntityMigrationPolicy.h"
 #include "platform/persistence/ManagedObject.h"
@@ -81,7 +80,7 @@ protected:
 
 TEST_F(StoreMigrationTest, AStoreTwoVersionsOldTakesTwoStepsAndKeepsItsDates) {
     writeStore(1);
-    const struct utimbuf past {1000000000, 1000000000};
+    const struct utimbuf past { 1000000000, 1000000000 };
     ASSERT_EQ(::utime(storePath.c_str(), &past), 0);
 
     std::string error;

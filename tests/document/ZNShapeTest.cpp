@@ -1,7 +1,6 @@
-#include "model/document/ZNShape.h"
-
 #include <gtest/gtest.h>
 
+#include "model/document/ZNShape.h"
 #include "recognition/core/ZNCurve.h"
 #include "recognition/core/ZNPointsArray.h"
 #include "recognition/core/ZNSegment.h"

@@ -1,9 +1,8 @@
-#include "editor/VistalViewController.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "editor/VistalViewController.h"
 #include "model/MainObject.h"
 #include "model/ZNBackground.h"
 #include "platform/graphics/BitmapContext.h"
@@ -207,10 +206,10 @@ TEST(StageRenderingTest, ShowsTheCanvasWithItsBackgroundAndTheInkUnderWay) {
 
     auto shown = driver.renderWindow();
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->pixel(150, 150), (gfx::PixelRGBA{0, 255, 0, 255}));    // the background picture
+    EXPECT_EQ(shown->pixel(150, 150), (gfx::PixelRGBA{0, 255, 0, 255}));      // the background picture
     EXPECT_EQ(shown->pixel(400, 300), (gfx::PixelRGBA{255, 255, 255, 255}));  // the canvas beyond it
-    EXPECT_EQ(shown->pixel(400, 500), (gfx::PixelRGBA{255, 0, 0, 255}));    // the ink
-    EXPECT_NE(shown->pixel(50, 50), (gfx::PixelRGBA{255, 255, 255, 255}));   // outside the canvas
+    EXPECT_EQ(shown->pixel(400, 500), (gfx::PixelRGBA{255, 0, 0, 255}));      // the ink
+    EXPECT_NE(shown->pixel(50, 50), (gfx::PixelRGBA{255, 255, 255, 255}));    // outside the canvas
 }
 
 TEST(StageRenderingTest, LayersAndInkTakeTheDisplayScale) {

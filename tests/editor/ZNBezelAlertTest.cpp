@@ -1,9 +1,8 @@
-#include "editor/ZNBezelAlert.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "editor/ZNBezelAlert.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/headless/HeadlessDriver.h"

@@ -1,6 +1,6 @@
-#include "export/format/ZNExportFormat.h"
-
 #include <gtest/gtest.h>
+
+#include "export/format/ZNExportFormat.h"
 
 using skemo::ZNExportFormat;
 

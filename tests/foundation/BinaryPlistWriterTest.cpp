@@ -53,8 +53,16 @@ TEST(BinaryPlistWriterTest, LibplistReadsEveryKindOfValue) {
         "emoji \xF0\x9F\x98\x80 outside the basic plane",
         std::string(300, 'x'),
     };
-    const std::vector<std::int64_t> integers = {0,       1,          255,        256,        65535,
-                                                65536,   4294967295, 4294967296, -1,         -256,
+    const std::vector<std::int64_t> integers = {0,
+                                                1,
+                                                255,
+                                                256,
+                                                65535,
+                                                65536,
+                                                4294967295,
+                                                4294967296,
+                                                -1,
+                                                -256,
                                                 std::numeric_limits<std::int64_t>::max(),
                                                 std::numeric_limits<std::int64_t>::min()};
     const std::vector<double> reals = {0.0, -0.1, 1e300, -1e-300, 0.5};

@@ -1,12 +1,10 @@
-#include "platform/foundation/FileWrapper.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "platform/foundation/FileWrapper.h"
 #include "platform/foundation/PropertyList.h"
 
 using base::Data;

@@ -1,5 +1,3 @@
-#include "platform/foundation/Files.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -9,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/foundation/Files.h"
 #include "tests/foundation/TemporaryFolder.h"
 
 using base::Data;

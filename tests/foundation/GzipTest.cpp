@@ -1,9 +1,9 @@
-#include "platform/foundation/Gzip.h"
-
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <random>
+
+#include "platform/foundation/Gzip.h"
 
 using base::Data;
 using base::Gzip;
@@ -20,7 +20,8 @@ Data randomBytes(std::size_t count) {
 Data zlibCompress(const Data& bytes) {
     uLongf size = compressBound(static_cast<uLong>(bytes.size()));
     Data out(size);
-    EXPECT_EQ(compress2(out.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()), Z_DEFAULT_COMPRESSION), Z_OK);
+    EXPECT_EQ(compress2(out.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()), Z_DEFAULT_COMPRESSION),
+              Z_OK);
     out.resize(size);
     return out;
 }

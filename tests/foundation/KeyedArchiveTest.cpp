@@ -219,7 +219,8 @@ std::optional<Value> readWithLibplist(const Data& bytes) {
             }
             case PLIST_ARRAY: {
                 Array a;
-                for (std::uint32_t i = 0; i < plist_array_get_size(n); ++i) a.push_back(value(plist_array_get_item(n, i)));
+                for (std::uint32_t i = 0; i < plist_array_get_size(n); ++i)
+                    a.push_back(value(plist_array_get_item(n, i)));
                 return a;
             }
             case PLIST_DICT: {

@@ -1,8 +1,8 @@
-#include "platform/foundation/NotificationCenter.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "platform/foundation/NotificationCenter.h"
 
 using base::Notification;
 using base::NotificationCenter;
@@ -24,14 +24,14 @@ TEST(NotificationCenterTest, DeliversByNameAndOptionalSender) {
     std::vector<std::string> seen;
     int owner = 0;
     center.addObserver(&owner, "Tick", [&](const Notification& n) { seen.push_back("any:" + n.name); });
-    center.addObserver(&owner, "Tick", [&](const Notification&) { seen.push_back("from-a"); }, Value(a));
+    center.addObserver(
+        &owner, "Tick", [&](const Notification&) { seen.push_back("from-a"); }, Value(a));
     center.addObserver(nullptr, "", [&](const Notification& n) { seen.push_back("all:" + n.name); });
 
     center.post("Tick", Value(b));
     center.post("Tick", Value(a), {{"k", 1}});
     center.post("Other");
-    EXPECT_EQ(seen, (std::vector<std::string>{"any:Tick", "all:Tick", "any:Tick", "from-a", "all:Tick",
-                                              "all:Other"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"any:Tick", "all:Tick", "any:Tick", "from-a", "all:Tick", "all:Other"}));
 
     seen.clear();
     center.removeObserver(&owner);
@@ -70,7 +70,8 @@ TEST(NotificationCenterTest, ObservingASenderDoesNotKeepItAlive) {
     auto sender = std::make_shared<Sender>();
     std::weak_ptr<Sender> watch = sender;
     int calls = 0;
-    center.addObserver(nullptr, "N", [&](const Notification&) { ++calls; }, Value(sender));
+    center.addObserver(
+        nullptr, "N", [&](const Notification&) { ++calls; }, Value(sender));
     center.post("N", Value(sender));
     sender.reset();
     EXPECT_TRUE(watch.expired());

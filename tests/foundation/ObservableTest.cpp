@@ -1,8 +1,8 @@
-#include "platform/foundation/Observable.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "platform/foundation/Observable.h"
 
 using base::Array;
 using base::Change;

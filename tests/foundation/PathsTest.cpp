@@ -1,10 +1,10 @@
-#include "platform/foundation/Paths.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "platform/foundation/Paths.h"
 
 namespace fs = std::filesystem;
 

@@ -1,11 +1,10 @@
-#include "platform/foundation/PostOnMainQueue.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/PostOnMainQueue.h"
 #include "platform/foundation/RunLoop.h"
 
 using base::Notification;

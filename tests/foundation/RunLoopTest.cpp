@@ -1,11 +1,11 @@
-#include "platform/foundation/RunLoop.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/foundation/RunLoop.h"
 
 using base::RunLoop;
 using base::Timer;

@@ -1,9 +1,9 @@
-#include "platform/foundation/Signal.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
+
+#include "platform/foundation/Signal.h"
 
 using base::Connection;
 using base::Signal;

@@ -1,5 +1,3 @@
-#include "platform/foundation/UndoManager.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UndoManager.h"
 
 using base::NotificationCenter;
 using base::RunLoop;
@@ -50,7 +49,8 @@ protected:
 TEST_F(UndoManagerTest, AGroupIsUndoneAsOneStepInReverseOrder) {
     std::vector<std::string> ran;
     undo.beginUndoGrouping();
-    for (const char* name : {"first", "second", "third"}) undo.registerUndo(this, [&ran, name] { ran.push_back(name); });
+    for (const char* name : {"first", "second", "third"})
+        undo.registerUndo(this, [&ran, name] { ran.push_back(name); });
     undo.endUndoGrouping();
     ASSERT_TRUE(undo.canUndo());
     undo.undo();

@@ -1,6 +1,6 @@
-#include "platform/foundation/Value.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/foundation/Value.h"
 
 using base::Array;
 using base::Dictionary;

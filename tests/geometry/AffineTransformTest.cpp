@@ -1,8 +1,8 @@
-#include "platform/geometry/AffineTransform.h"
-
 #include <gtest/gtest.h>
 
 #include <numbers>
+
+#include "platform/geometry/AffineTransform.h"
 
 using geom::AffineTransform;
 using geom::Point;

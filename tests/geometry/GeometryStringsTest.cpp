@@ -1,6 +1,6 @@
-#include "platform/geometry/GeometryStrings.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/geometry/GeometryStrings.h"
 
 using namespace geom;
 
@@ -25,8 +25,8 @@ TEST(GeometryStringsTest, ReadsLeniently) {
         Point expected;
     };
     const Case cases[] = {
-        {"{3,4}", {3, 4}},      {"{ 3 ,  4 }", {3, 4}}, {"3 4", {3, 4}},   {"{-1.5, .5}", {-1.5f, 0.5f}},
-        {"{7}", {7, 0}},        {"", {0, 0}},           {"garbage", {0, 0}}, {"{1e2, 2}", {100, 2}},
+        {"{3,4}", {3, 4}}, {"{ 3 ,  4 }", {3, 4}}, {"3 4", {3, 4}},     {"{-1.5, .5}", {-1.5f, 0.5f}},
+        {"{7}", {7, 0}},   {"", {0, 0}},           {"garbage", {0, 0}}, {"{1e2, 2}", {100, 2}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(pointFromString(c.text), c.expected) << c.text;

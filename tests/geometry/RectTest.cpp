@@ -1,10 +1,9 @@
-#include "platform/geometry/Rect.h"
-
 #include <gtest/gtest.h>
 
 #include <numbers>
 
 #include "platform/geometry/AffineTransform.h"
+#include "platform/geometry/Rect.h"
 
 using geom::AffineTransform;
 using geom::Point;

@@ -1,6 +1,6 @@
-#include "platform/graphics/Color.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/graphics/Color.h"
 
 using gfx::Color;
 

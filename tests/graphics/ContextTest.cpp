@@ -1,5 +1,3 @@
-#include "platform/graphics/Context.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +8,7 @@
 #include <string>
 
 #include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/Context.h"
 #include "platform/graphics/OffscreenLayer.h"
 #include "platform/graphics/PDFContext.h"
 
@@ -214,15 +213,26 @@ TEST(ContextTest, BadNumbersDrawNothingAndNeverBreakTheContext) {
         {"zero scale", [](BitmapContext& c) { c.scale(0, 0); }},
         {"NaN translation", [&](BitmapContext& c) { c.translate(nan, 0); }},
         {"NaN rotation", [&](BitmapContext& c) { c.rotate(nan); }},
-        {"NaN image rectangle", [&](BitmapContext& c) { c.drawImage(*image, {0, 0, nan, 5}); }},
-        {"NaN tile", [&](BitmapContext& c) { c.drawTiledImage(*image, {nan, 0, 2, 2}); }},
-        {"NaN radial gradient", [&](BitmapContext& c) { c.drawRadialGradient(gradient, {0, 0}, 0, {5, 5}, nan); }},
-        {"NaN dash", [&](BitmapContext& c) {
+        {"NaN image rectangle",
+         [&](BitmapContext& c) {
+             c.drawImage(*image, {0, 0, nan, 5});
+         }},
+        {"NaN tile",
+         [&](BitmapContext& c) {
+             c.drawTiledImage(*image, {nan, 0, 2, 2});
+         }},
+        {"NaN radial gradient",
+         [&](BitmapContext& c) {
+             c.drawRadialGradient(gradient, {0, 0}, 0, {5, 5}, nan);
+         }},
+        {"NaN dash",
+         [&](BitmapContext& c) {
              const float dash[] = {nan, 2};
              c.setLineDash(0, dash);
              c.strokeRect({1, 1, 2, 2});
          }},
-        {"NaN line width and shadow", [&](BitmapContext& c) {
+        {"NaN line width and shadow",
+         [&](BitmapContext& c) {
              c.setLineWidth(nan);
              c.setShadow({nan, 1}, nan);
              c.strokeRect({1, 1, 2, 2});
@@ -256,7 +266,8 @@ TEST(ContextTest, ShadowOffsetStaysInDevicePixelsUnderAScaledAndFlippedTransform
     // Both transforms put the user square (5, 5, 10, 10) at device pixels (10, 10)-(30, 30).
     const Case cases[] = {
         {"scaled", AffineTransform::makeScale(2, 2)},
-        {"flipped", AffineTransform::concat(AffineTransform::makeScale(2, -2), AffineTransform::makeTranslation(0, 40))},
+        {"flipped",
+         AffineTransform::concat(AffineTransform::makeScale(2, -2), AffineTransform::makeTranslation(0, 40))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,10 +275,10 @@ TEST(ContextTest, ShadowOffsetStaysInDevicePixelsUnderAScaledAndFlippedTransform
         ctx->concat(c.transform);
         ctx->setShadow({10, 10}, 0, Color::rgb(1, 0, 0));
         ctx->fillRect({5, 5, 10, 10});
-        EXPECT_EQ(ctx->pixel(15, 15), kBlack);   // the square
-        EXPECT_EQ(ctx->pixel(35, 35), kRed);     // its shadow, 10 pixels right and down
+        EXPECT_EQ(ctx->pixel(15, 15), kBlack);    // the square
+        EXPECT_EQ(ctx->pixel(35, 35), kRed);      // its shadow, 10 pixels right and down
         EXPECT_EQ(ctx->pixel(42, 42), kNothing);  // a scaled offset would have reached here
-        EXPECT_EQ(ctx->pixel(15, 5), kNothing);  // a flipped offset would have gone up
+        EXPECT_EQ(ctx->pixel(15, 5), kNothing);   // a flipped offset would have gone up
     }
 }
 
@@ -422,7 +433,7 @@ TEST(ContextTest, OffscreenLayerKeepsTheTargetsDensity) {
     layer->context().setFillColor(Color::rgb(1, 0, 0));
     layer->context().fillRect({0, 0, 5, 5});
     layer->drawAtPoint(*target, {10, 10});
-    EXPECT_EQ(target->pixel(21, 21), kRed);   // point (10.5, 10.5)
+    EXPECT_EQ(target->pixel(21, 21), kRed);      // point (10.5, 10.5)
     EXPECT_EQ(target->pixel(29, 29), kRed);      // point (14.5, 14.5)
     EXPECT_EQ(target->pixel(31, 31), kNothing);  // point (15.5, 15.5): the layer's unpainted part
     EXPECT_EQ(target->pixel(19, 19), kNothing);

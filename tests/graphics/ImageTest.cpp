@@ -1,5 +1,3 @@
-#include "platform/graphics/Image.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -7,6 +5,7 @@
 #include <fstream>
 
 #include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/Image.h"
 
 using gfx::BitmapContext;
 using gfx::Color;
@@ -117,8 +116,8 @@ TEST(ImageTest, JPEGIsTurnedUprightByItsExifOrientation) {
     const base::Data plain = *ctx->makeImage()->jpegData(1.0f);
     auto withOrientation = [&](std::uint8_t orientation) {
         // APP1: "Exif\0\0", a little-endian TIFF header and one directory entry, tag 0x0112 (a SHORT).
-        const base::Data app1 = {0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,
-                                 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, orientation, 0, 0, 0, 0, 0, 0, 0};
+        const base::Data app1 = {0xFF, 0xE1, 0,    34,   'E', 'x', 'i', 'f', 0, 0, 'I',         'I', 42, 0, 8, 0, 0, 0,
+                                 1,    0,    0x12, 0x01, 3,   0,   1,   0,   0, 0, orientation, 0,   0,  0, 0, 0, 0, 0};
         base::Data bytes(plain.begin(), plain.begin() + 2);
         bytes.insert(bytes.end(), app1.begin(), app1.end());
         bytes.insert(bytes.end(), plain.begin() + 2, plain.end());
@@ -152,7 +151,7 @@ TEST(ImageTest, UnreadableBytesGiveNothing) {
         {},
         {'G', 'I', 'F', '8', '9', 'a'},
         {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0},  // a PNG signature and then nothing
-        {0xFF, 0xD8, 0xFF, 0xE0, 0, 16},                          // a JPEG start and then nothing
+        {0xFF, 0xD8, 0xFF, 0xE0, 0, 16},                         // a JPEG start and then nothing
     };
     for (const auto& bytes : cases) EXPECT_FALSE(Image::decode(bytes)) << bytes.size();
     // A truncated real picture fails cleanly too.

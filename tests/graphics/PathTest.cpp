@@ -1,9 +1,9 @@
-#include "platform/graphics/Path.h"
-
 #include <gtest/gtest.h>
 
 #include <numbers>
 #include <vector>
+
+#include "platform/graphics/Path.h"
 
 using geom::AffineTransform;
 using geom::Point;
@@ -67,9 +67,8 @@ TEST(PathTest, SegmentsWithoutAnOpenSubpathStartOne) {
     path.closeSubpath();
     path.closeSubpath();  // nothing left to close
     path.addLineToPoint({5, 10});
-    const std::vector<PathElementType> expected{PathElementType::Move, PathElementType::Line,
-                                                PathElementType::Line, PathElementType::Close,
-                                                PathElementType::Move, PathElementType::Line};
+    const std::vector<PathElementType> expected{PathElementType::Move,  PathElementType::Line, PathElementType::Line,
+                                                PathElementType::Close, PathElementType::Move, PathElementType::Line};
     EXPECT_EQ(kinds(path), expected);
     // A segment after a close continues from the start of the closed subpath.
     EXPECT_EQ(path.elements()[4].points[0], (Point{5, 5}));
@@ -78,9 +77,8 @@ TEST(PathTest, SegmentsWithoutAnOpenSubpathStartOne) {
 TEST(PathTest, CircleFromArcIsOneMoveAndFourCubics) {
     Path circle;
     circle.addArc({50, 50}, 20, 0, 2 * kPi, false);
-    const std::vector<PathElementType> expected{PathElementType::Move, PathElementType::Cubic,
-                                                PathElementType::Cubic, PathElementType::Cubic,
-                                                PathElementType::Cubic};
+    const std::vector<PathElementType> expected{PathElementType::Move, PathElementType::Cubic, PathElementType::Cubic,
+                                                PathElementType::Cubic, PathElementType::Cubic};
     EXPECT_EQ(kinds(circle), expected);
     EXPECT_TRUE(circle.containsPoint({50, 50}));
     EXPECT_TRUE(circle.containsPoint({69.5f, 50}));
@@ -99,11 +97,11 @@ TEST(PathTest, ArcDirectionAndSweep) {
     };
     // y points down, so angle π/2 is below the centre.
     const Case cases[] = {
-        {0, kPi / 2, false, 1, {0, 10}},       // growing angle, a quarter turn
-        {0, kPi / 2, true, 3, {0, 10}},        // falling angle goes the long way round
-        {kPi / 2, 0, false, 3, {10, 0}},       // growing angle from π/2 back to 0 wraps
-        {0, 3 * kPi, false, 4, {10, 0}},       // more than a full turn is one full turn
-        {0, 0, false, 0, {10, 0}},             // no sweep leaves just the start point
+        {0, kPi / 2, false, 1, {0, 10}},  // growing angle, a quarter turn
+        {0, kPi / 2, true, 3, {0, 10}},   // falling angle goes the long way round
+        {kPi / 2, 0, false, 3, {10, 0}},  // growing angle from π/2 back to 0 wraps
+        {0, 3 * kPi, false, 4, {10, 0}},  // more than a full turn is one full turn
+        {0, 0, false, 0, {10, 0}},        // no sweep leaves just the start point
     };
     for (const Case& c : cases) {
         Path path;
@@ -155,7 +153,7 @@ TEST(PathTest, QuadraticTightBoundsUseTheApex) {
 TEST(PathTest, EllipseAndRectangleAreClosedSubpaths) {
     Path ellipse;
     ellipse.addEllipseInRect({10, 20, 60, 30});
-    const std::vector<PathElementType> ellipseKinds{PathElementType::Move, PathElementType::Cubic,
+    const std::vector<PathElementType> ellipseKinds{PathElementType::Move,  PathElementType::Cubic,
                                                     PathElementType::Cubic, PathElementType::Cubic,
                                                     PathElementType::Cubic, PathElementType::Close};
     EXPECT_EQ(kinds(ellipse), ellipseKinds);
@@ -231,9 +229,9 @@ TEST(PathTest, ArcToPointRoundsACornerBetweenItsTangents) {
     path.addArcToPoint({10, 0}, {10, 10}, 4);  // a right-angle corner turning down
     ASSERT_EQ(path.elements()[1].type, PathElementType::Line);
     EXPECT_NEAR(path.elements()[1].points[0].x, 6, 1e-4f);  // the first tangent point
-    EXPECT_NEAR(path.currentPoint().x, 10, 1e-4f);           // the second tangent point
+    EXPECT_NEAR(path.currentPoint().x, 10, 1e-4f);          // the second tangent point
     EXPECT_NEAR(path.currentPoint().y, 4, 1e-4f);
-    EXPECT_EQ(path.elementCount(), 3u);                       // one quarter turn: one cubic
+    EXPECT_EQ(path.elementCount(), 3u);  // one quarter turn: one cubic
     // The arc stays inside the corner: its tight bounds reach x = 10 and y = 0 only at the tangents.
     expectRectNear(path.pathBoundingBox(), {0, 0, 10, 4}, 1e-3f);
 

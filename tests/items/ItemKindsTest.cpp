@@ -111,7 +111,8 @@ TEST_F(ItemKindsTest, ATextBoxFromAFrameGrowsFiveAroundItsLabel) {
     EXPECT_EQ(outline.width(), 210.0f);
     EXPECT_EQ(outline.height(), 55.0f);
 
-    box->setInnerText(std::string("a label long enough to wrap onto three or four lines of this box, which is 200 wide"));
+    box->setInnerText(
+        std::string("a label long enough to wrap onto three or four lines of this box, which is 200 wide"));
     EXPECT_EQ(box->path()->pathBoundingBox().width(), 210.0f);
     EXPECT_GT(box->path()->pathBoundingBox().height(), 55.0f);
 }

@@ -1,9 +1,9 @@
 // Items through a real store and through their archived form: what comes back must look like what went in.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "model/MainObject.h"
 #include "model/ZNShapeConnectionModel.h"
@@ -57,7 +57,8 @@ public:
         std::vector<ZNShapeModelObjectPtr> items;
         store::FetchRequest request;
         request.entityName = ZNShapeModelObject::entityName;
-        for (const auto& object : context->executeFetchRequest(request).value_or(std::vector<std::shared_ptr<store::ManagedObject>>{})) {
+        for (const auto& object :
+             context->executeFetchRequest(request).value_or(std::vector<std::shared_ptr<store::ManagedObject>>{})) {
             if (auto item = std::dynamic_pointer_cast<ZNShapeModelObject>(object)) items.push_back(item);
         }
         return items;
@@ -114,7 +115,8 @@ TEST_F(ItemStoreTest, ItemsComeBackFromTheStoreAsTheyWereSaved) {
     triangle->setInnerText(std::string("tri"));
     triangle->setRotation(0.5f);
     triangle->setLocked(true);
-    auto line = ZNShapeLineModel::createWithObject(base::DictionarySource(shapeSource({10, 10}, {{0, 0}, {40, 30}}, false)));
+    auto line =
+        ZNShapeLineModel::createWithObject(base::DictionarySource(shapeSource({10, 10}, {{0, 0}, {40, 30}}, false)));
     line->setID(2);
     auto box = ZNShapeTextBoxModel::createWithFrame({300, 300, 120, 30});
     box->setID(3);

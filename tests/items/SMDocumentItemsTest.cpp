@@ -1,10 +1,10 @@
 // Items in a real document: made in its store, deleted with one undo step, and found again after a reopen.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "model/ZNShapeGroup.h"
 #include "model/ZNShapePolygonModel.h"

@@ -1,6 +1,7 @@
 // skemo-tool stroke from the outside: the stroke lands in the document as an item and stays there.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -8,7 +9,6 @@
 #include <fstream>
 #include <numbers>
 #include <string>
-#include <unistd.h>
 
 namespace {
 

@@ -1,9 +1,8 @@
-#include "model/ZNShapeGroup.h"
-
 #include <gtest/gtest.h>
 
 #include <numbers>
 
+#include "model/ZNShapeGroup.h"
 #include "model/ZNShapePolygonModel.h"
 #include "tests/items/ItemsFixture.h"
 

@@ -1,5 +1,3 @@
-#include "model/ZNShapeModelObject.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include "model/ColorObject.h"
 #include "model/ColorStrings.h"
 #include "model/ZNItemConnection.h"
+#include "model/ZNShapeModelObject.h"
 #include "model/ZNShapePolygonModel.h"
 #include "model/ZNStyle.h"
 #include "tests/items/ItemsFixture.h"
@@ -322,11 +321,11 @@ TEST_F(ItemTest, AConnectionBetweenTheSameItemsIsListedOnce) {
 TEST_F(ItemTest, BecomingVisiblePostsTheHiddenStateNotification) {
     auto item = ZNShapeModelObject::createWithPoints(nullptr);
     int posts = 0;
-    const auto token = base::NotificationCenter::defaultCenter().addObserver(
-        this, ItemHiddenStateChangeNotification, [&](const base::Notification& n) {
-            EXPECT_EQ(n.object.asObject(), item);
-            ++posts;
-        });
+    const auto token = base::NotificationCenter::defaultCenter().addObserver(this, ItemHiddenStateChangeNotification,
+                                                                             [&](const base::Notification& n) {
+                                                                                 EXPECT_EQ(n.object.asObject(), item);
+                                                                                 ++posts;
+                                                                             });
     item->setHidden(true);
     item->setHidden(true);
     EXPECT_EQ(posts, 0);

@@ -1,6 +1,6 @@
-#include "model/ArrowHeads.h"
-
 #include <gtest/gtest.h>
+
+#include "model/ArrowHeads.h"
 
 using skemo::arrowHeadOffset;
 using skemo::initializeArrowHead;
@@ -11,8 +11,12 @@ TEST(ArrowHeadsTest, OffsetsBehindTheTip) {
         float offset;
         float tolerance;
     } cases[] = {
-        {1, -5.0f, 0.0f},  {2, -5.0f, 0.0f},   {3, -3.5f, 0.0f},   {5, -3.5f, 0.0f},
-        {6, -6.3f, 0.0f},  {7, -6.3f, 0.0f},
+        {1, -5.0f, 0.0f},
+        {2, -5.0f, 0.0f},
+        {3, -3.5f, 0.0f},
+        {5, -3.5f, 0.0f},
+        {6, -6.3f, 0.0f},
+        {7, -6.3f, 0.0f},
         // The circle's control points may reach a little past its radius.
         {4, -2.0f, 0.01f},
     };
@@ -38,10 +42,8 @@ TEST(ArrowHeadsTest, OutlinesCoverTheirShapes) {
     } cases[] = {
         {1, {-4, 0}, {-1, 2}},        // triangle: inside near the base, outside beside the tip
         {2, {-4, 0}, {-3.5f, 1.5f}},  // shaft inside; between shaft and arm outside
-        {3, {-3, 1.5f}, {-3.6f, 0}},
-        {4, {1.5f, 0}, {-2.5f, 0}},   // the circle reaches past the tip
-        {5, {-3, 0}, {-2, 1}},
-        {6, {-6, 1.5f}, {-3, 1.5f}},  // wedge base inside, beside the wedge outside
+        {3, {-3, 1.5f}, {-3.6f, 0}}, {4, {1.5f, 0}, {-2.5f, 0}},   // the circle reaches past the tip
+        {5, {-3, 0}, {-2, 1}},       {6, {-6, 1.5f}, {-3, 1.5f}},  // wedge base inside, beside the wedge outside
         {7, {-6, 1.5f}, {-1, 1}},
     };
     for (const auto& c : cases) {

@@ -1,9 +1,9 @@
-#include "model/ColorStrings.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "model/ColorStrings.h"
 
 using gfx::Color;
 using namespace skemo;
@@ -104,9 +104,9 @@ TEST(ColorStringsTest, HexReaders) {
         {"00FFFFFF", 0xFFFFFFFFu, 0x00FFFFFFu},
         {"  ff8000", 0xFFFF8000u, 0x00FF8000u},  // leading blanks count towards the length
         {"ff8000", 0xFFFF8000u, 0xFFFF8000u},
-        {"ABCDEFzz", 0xFFABCDEFu, 0x00ABCDEFu},  // digits stop at the first other character
+        {"ABCDEFzz", 0xFFABCDEFu, 0x00ABCDEFu},    // digits stop at the first other character
         {"1FFFFFFFFF", 0xFFFFFFFFu, 0xFFFFFFFFu},  // overflow saturates
-        {"0x", 0xFF000000u, 0xFF000000u},        // the prefix without digits is the digit 0
+        {"0x", 0xFF000000u, 0xFF000000u},          // the prefix without digits is the digit 0
         {"", std::nullopt, std::nullopt},
         {"zz", std::nullopt, std::nullopt},
         {"clearColor", 0x00000000u, std::nullopt},  // only the RGB reader knows the clear colour

@@ -1,5 +1,3 @@
-#include "model/MainObject.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +7,7 @@
 
 #include "model/ArrowHeads.h"
 #include "model/ColorObject.h"
+#include "model/MainObject.h"
 #include "model/ZNBackground.h"
 #include "model/ZNStyle.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -20,8 +19,8 @@ using base::Dictionary;
 using base::Value;
 using geom::Size;
 using gfx::Color;
-using skemo::DashPattern;
 using skemo::ColorObject;
+using skemo::DashPattern;
 using skemo::MainObject;
 using skemo::ZNBackground;
 
@@ -31,11 +30,11 @@ namespace {
 class ModeNotifications {
 public:
     ModeNotifications() {
-        _token = base::NotificationCenter::defaultCenter().addObserver(
-            this, skemo::ZNModeChangedNotification, [this](const base::Notification& n) {
-                ++count;
-                sender = n.object;
-            });
+        _token = base::NotificationCenter::defaultCenter().addObserver(this, skemo::ZNModeChangedNotification,
+                                                                       [this](const base::Notification& n) {
+                                                                           ++count;
+                                                                           sender = n.object;
+                                                                       });
     }
     ~ModeNotifications() { base::NotificationCenter::defaultCenter().removeObserver(_token); }
 
@@ -122,12 +121,10 @@ TEST(MainObjectTest, ModeSequencesRememberOnlyLastingModes) {
         std::uint32_t lastMode;
         int notifications;
     } cases[] = {
-        {{1}, 3, 0},           // the current mode again: nothing at all
-        {{2, 1}, 1, 2},        // 1 is remembered on the way into 2; 2 is never remembered
-        {{3, 5, 3}, 3, 3},     // text editing is transient too
-        {{4, 3}, 4, 2},
-        {{2, 5, 6}, 1, 3},
-        {{6, 6, 6}, 1, 1},
+        {{1}, 3, 0},        // the current mode again: nothing at all
+        {{2, 1}, 1, 2},     // 1 is remembered on the way into 2; 2 is never remembered
+        {{3, 5, 3}, 3, 3},  // text editing is transient too
+        {{4, 3}, 4, 2},    {{2, 5, 6}, 1, 3}, {{6, 6, 6}, 1, 1},
     };
     auto state = std::make_shared<MainObject>(nullptr);
     for (const auto& c : cases) {
@@ -153,7 +150,7 @@ TEST(MainObjectTest, CanvasSidesNeverFallBelowTheFloor) {
         Size set;
         Size stored;
     } sizes[] = {
-        {{300, 2000}, {400, 2000}}, {{400, 400}, {400, 400}}, {{-5, 0}, {400, 400}},
+        {{300, 2000}, {400, 2000}}, {{400, 400}, {400, 400}},         {{-5, 0}, {400, 400}},
         {{NAN, 800}, {400, 800}},   {{1500.5f, 401}, {1500.5f, 401}},
     };
     for (const auto& c : sizes) {
@@ -199,7 +196,7 @@ TEST(MainObjectTest, DashTableFromTheStylesList) {
 TEST(MainObjectTest, MalformedDashEntriesStayInsideTheTable) {
     auto state = withDashes({
         {"1", Value("{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}")},  // more than ten lengths
-        {"3", Value("{5, 5}")},                                    // beyond the two entries
+        {"3", Value("{5, 5}")},                                   // beyond the two entries
         {"0", Value("{6, 6}")},
     });
     EXPECT_EQ(state->dashCount(), 3u);
@@ -243,12 +240,9 @@ TEST(MainObjectTest, ArrowHeadAndFormatTables) {
         const char* extension;
         const char* mimeType;
     } rows[] = {
-        {1, "PDF", "pdf", "application/pdf"},
-        {2, "PNG", "png", "image/png"},
-        {3, "JPEG", "jpg", "image/jpeg"},
-        {4, "Skemo Document (smdz)", "smdz", "application/x-gzip"},
-        {5, "Photo Library", "mp4", "video/mp4"},
-        {6, "Youtube Video", "mp4", "video/mp4"},
+        {1, "PDF", "pdf", "application/pdf"},     {2, "PNG", "png", "image/png"},
+        {3, "JPEG", "jpg", "image/jpeg"},         {4, "Skemo Document (smdz)", "smdz", "application/x-gzip"},
+        {5, "Photo Library", "mp4", "video/mp4"}, {6, "Youtube Video", "mp4", "video/mp4"},
     };
     EXPECT_EQ(state->exportFormats().size(), 6u);
     for (const auto& row : rows) {

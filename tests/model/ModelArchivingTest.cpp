@@ -1,9 +1,8 @@
-#include "model/ModelArchiving.h"
-
 #include <gtest/gtest.h>
 
 #include "model/ColorObject.h"
 #include "model/ColorStrings.h"
+#include "model/ModelArchiving.h"
 #include "model/ZNBackground.h"
 #include "model/ZNGradient.h"
 #include "model/ZNShadow.h"
@@ -142,13 +141,14 @@ TEST(ModelArchivingTest, StyleKeepsOnlyItsGradientAndShadowsUntilUpdate) {
     EXPECT_TRUE(decoded->fill());
 
     // A part of the wrong class refuses the whole style.
-    auto wrongPart = std::make_shared<Forged>(
-        "ZNStyle", [](base::KeyedArchiver& coder) { coder.encodeObject(std::make_shared<ZNShadow>(), "_fillGradient"); });
+    auto wrongPart = std::make_shared<Forged>("ZNStyle", [](base::KeyedArchiver& coder) {
+        coder.encodeObject(std::make_shared<ZNShadow>(), "_fillGradient");
+    });
     EXPECT_EQ(readBackAs<ZNStyle>(wrongPart, {"ZNStyle"}), nullptr);
 }
 
 TEST(ModelArchivingTest, BackgroundKeepsNamesFlagsAndNumbersButNoColour) {
-    const base::Dictionary form = {{"filename", base::Value("bg07.png")}, {"pattern", base::Value(true)},
+    const base::Dictionary form = {{"filename", base::Value("bg07.png")},  {"pattern", base::Value(true)},
                                    {"bundledWithID", base::Value(7)},      {"contentMode", base::Value(2)},
                                    {"scaleWithStage", base::Value(false)}, {"color", base::Value("FF0000")}};
     auto background = std::make_shared<ZNBackground>(&form);

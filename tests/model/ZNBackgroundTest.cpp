@@ -1,11 +1,10 @@
-#include "model/ZNBackground.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "model/ColorStrings.h"
+#include "model/ZNBackground.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/graphics/Image.h"

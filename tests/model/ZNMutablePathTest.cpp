@@ -1,9 +1,9 @@
-#include "model/ZNMutablePath.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
+
+#include "model/ZNMutablePath.h"
 
 using geom::Point;
 using gfx::PathElement;

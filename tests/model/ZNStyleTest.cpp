@@ -1,10 +1,9 @@
-#include "model/ZNStyle.h"
-
 #include <gtest/gtest.h>
 
 #include <numbers>
 
 #include "model/ColorStrings.h"
+#include "model/ZNStyle.h"
 #include "tests/model/ChangeRecorder.h"
 
 using base::Dictionary;

@@ -1,11 +1,10 @@
-#include "platform/persistence/ManagedObjectContext.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <limits>
 
 #include "platform/foundation/UndoManager.h"
+#include "platform/persistence/ManagedObjectContext.h"
 #include "tests/persistence/StoreFixture.h"
 
 using base::Value;
@@ -42,8 +41,8 @@ TEST_F(StoreTest, ObjectsOfEveryTypeSurviveSaveAndReopen) {
         ellipse->setValueForKey(group, "containingGroup");
         ellipse->setValueForKey(std::make_shared<storetest::Swatch>("blue"), "style");
         auto properties = context->insertNewObjectForEntityForName("Properties");
-        properties->setValueForKey(base::Dictionary{{"version", "2.1"}, {"lineWidth", 3.0}, {"list", base::Array{1, "a"}}},
-                                   "userInfo");
+        properties->setValueForKey(
+            base::Dictionary{{"version", "2.1"}, {"lineWidth", 3.0}, {"list", base::Array{1, "a"}}}, "userInfo");
         plain->setValueForKey(base::Data{}, "pointsData");
         plain->setValueForKey(group, "containingGroup");
         std::string error;
@@ -216,16 +215,16 @@ TEST_F(StoreTest, AttributeAccessFollowsTheEntity) {
         Value read;
     };
     const Case cases[] = {
-        {"ID", 7.9, 7},                        // reals are truncated into integers
-        {"ID", -1, 7},                         // out of range: refused, the value stays
+        {"ID", 7.9, 7},  // reals are truncated into integers
+        {"ID", -1, 7},   // out of range: refused, the value stays
         {"ID", 4294967295u, 4294967295u},
         {"textAlignment", true, 1},
-        {"textAlignment", 3000000000u, 1},     // refused
+        {"textAlignment", 3000000000u, 1},  // refused
         {"scale", 3, 3.0f},
         {"scale", 1e300, std::numeric_limits<float>::infinity()},
         {"closed", 2, true},
-        {"closed", "yes", true},               // a string is not a bool: refused
-        {"positionAsString", 5, Value()},      // a number is not a string: refused
+        {"closed", "yes", true},           // a string is not a bool: refused
+        {"positionAsString", 5, Value()},  // a number is not a string: refused
         {"pointsData", "bytes", Value()},
         {"innerText", Value(), Value()},
         {"style", base::Array{std::make_shared<storetest::Swatch>()}, Value()},  // arrays of archivable objects
@@ -348,8 +347,7 @@ TEST_F(StoreTest, ArchivedValuesComeBackOnlyAsAllowedClasses) {
 
 TEST_F(StoreTest, ChangesAreAnnouncedAndTracked) {
     struct Recorder : base::KeyValueObserver {
-        void observeValueForKey(const std::string& key, base::Observable&, const base::Change& change,
-                                void*) override {
+        void observeValueForKey(const std::string& key, base::Observable&, const base::Change& change, void*) override {
             seen.push_back(key + ": " + change.oldValue.description() + " -> " + change.newValue.description());
         }
         std::vector<std::string> seen;
@@ -369,7 +367,8 @@ TEST_F(StoreTest, ChangesAreAnnouncedAndTracked) {
     // Primitive writes are silent but still saved.
     o->setPrimitiveValueForKey(3, "ID");
     o->removeObserver(&recorder, "ID");
-    EXPECT_EQ(recorder.seen, std::vector<std::string>{"ID: " + Value(1).description() + " -> " + Value(2).description()});
+    EXPECT_EQ(recorder.seen,
+              std::vector<std::string>{"ID: " + Value(1).description() + " -> " + Value(2).description()});
     ASSERT_TRUE(context->save());
     EXPECT_FALSE(o->isUpdated());
     EXPECT_EQ(fetch(*open(), "Shape").at(0)->valueForKey("ID"), Value(3));

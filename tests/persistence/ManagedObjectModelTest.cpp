@@ -1,9 +1,8 @@
-#include "platform/persistence/ManagedObjectModel.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "platform/persistence/ManagedObjectModel.h"
 #include "tests/persistence/StoreFixture.h"
 
 using store::AttributeType;
@@ -17,11 +16,21 @@ TEST(ManagedObjectModelTest, FinishRefusesModelsThatCannotBeStored) {
     const Case cases[] = {
         {"malformed entity name", [](auto& m) { m.addEntity("Bad name"); }},
         {"entity name starting with an underscore", [](auto& m) { m.addEntity("_metadata"); }},
-        {"entity twice, ignoring case", [](auto& m) { m.addEntity("Item"); m.addEntity("item"); }},
+        {"entity twice, ignoring case",
+         [](auto& m) {
+             m.addEntity("Item");
+             m.addEntity("item");
+         }},
         {"unknown parent", [](auto& m) { m.addEntity("Item", "Nothing"); }},
-        {"parent loop", [](auto& m) { m.addEntity("A", "B"); m.addEntity("B", "A"); }},
+        {"parent loop",
+         [](auto& m) {
+             m.addEntity("A", "B");
+             m.addEntity("B", "A");
+         }},
         {"property twice, ignoring case",
-         [](auto& m) { m.addEntity("A").addAttribute("id", AttributeType::Int32).addAttribute("ID", AttributeType::Int32); }},
+         [](auto& m) {
+             m.addEntity("A").addAttribute("id", AttributeType::Int32).addAttribute("ID", AttributeType::Int32);
+         }},
         {"inherited property repeated",
          [](auto& m) {
              m.addEntity("A").addAttribute("x", AttributeType::Float);
@@ -42,7 +51,9 @@ TEST(ManagedObjectModelTest, FinishRefusesModelsThatCannotBeStored) {
         {"inverse that does not point back",
          [](auto& m) {
              m.addEntity("A").addRelationship("group", "B", "members", false);
-             m.addEntity("B").addRelationship("members", "B", "other", true).addRelationship("other", "B", "members", false);
+             m.addEntity("B")
+                 .addRelationship("members", "B", "other", true)
+                 .addRelationship("other", "B", "members", false);
          }},
         {"to-many on both sides",
          [](auto& m) {

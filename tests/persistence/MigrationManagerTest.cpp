@@ -1,8 +1,7 @@
-#include "platform/persistence/MigrationManager.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/persistence/EntityMigrationPolicy.h"
+#include "platform/persistence/MigrationManager.h"
 #include "tests/persistence/StoreFixture.h"
 
 using base::Value;
@@ -60,15 +59,13 @@ public:
 };
 
 store::MappingModel mapping() {
-    store::EntityMapping items{"OldToItem",
-                               "Old",
-                               "Item",
-                               {{"innerText", "caption", {}},
-                                {"shapeType", "kind", {}},
-                                {"scale", "size", {}},
-                                {"pointsData", "blob", {}}},
-                               {{"box", "folder"}},
-                               [] { return std::make_unique<OldToItem>(); }};
+    store::EntityMapping items{
+        "OldToItem",
+        "Old",
+        "Item",
+        {{"innerText", "caption", {}}, {"shapeType", "kind", {}}, {"scale", "size", {}}, {"pointsData", "blob", {}}},
+        {{"box", "folder"}},
+        [] { return std::make_unique<OldToItem>(); }};
     store::EntityMapping boxes{"FolderToBox", "Folder", "Box", {}, {}, {}};
     return {"1", "2", {items, boxes}};
 }

@@ -1,5 +1,3 @@
-#include "platform/persistence/PersistentStore.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -10,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/persistence/PersistentStore.h"
 #include "tests/persistence/StoreFixture.h"
 
 using base::Value;
@@ -33,8 +32,7 @@ void runSQL(const std::string& path, const std::string& sql) {
 unsigned pageSize(const std::string& path) {
     const std::string header = fileContents(path).substr(0, 100);
     if (header.size() < 18) return 0;
-    return static_cast<unsigned>(static_cast<unsigned char>(header[16])) << 8 |
-           static_cast<unsigned char>(header[17]);
+    return static_cast<unsigned>(static_cast<unsigned char>(header[16])) << 8 | static_cast<unsigned char>(header[17]);
 }
 
 std::string journalMode(const std::string& path) {
@@ -122,7 +120,8 @@ TEST_F(StoreTest, ValuesOfTheWrongKindInAForeignStoreReadAsNone) {
     auto shapes = fetch(*context, "Shape");
     // The row that claims another tree's entity is skipped.
     ASSERT_EQ(shapes.size(), 2u);
-    for (const char* key : {"ID", "scale", "shapeType", "closed"}) EXPECT_TRUE(shapes[0]->valueForKey(key).isNil()) << key;
+    for (const char* key : {"ID", "scale", "shapeType", "closed"})
+        EXPECT_TRUE(shapes[0]->valueForKey(key).isNil()) << key;
     EXPECT_EQ(shapes[0]->relatedObject("containingGroup"), nullptr);
     EXPECT_TRUE(shapes[1]->valueForKey("textAlignment").isNil());
     EXPECT_EQ(shapes[1]->valueForKey("ID"), Value(2));

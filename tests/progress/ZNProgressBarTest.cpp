@@ -1,10 +1,9 @@
-#include "controls/progress/ZNProgressBar.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
 
+#include "controls/progress/ZNProgressBar.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"

@@ -1,5 +1,3 @@
-#include "recognition/ZNCanvas.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +6,7 @@
 #include "model/MainObject.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/ui/Layer.h"
+#include "recognition/ZNCanvas.h"
 #include "recognition/core/ZNPointsArray.h"
 
 using skemo::MainObject;

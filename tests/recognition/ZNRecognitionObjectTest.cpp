@@ -1,5 +1,3 @@
-#include "recognition/ZNRecognitionObject.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,7 @@
 #include "model/ZNShapeLineModel.h"
 #include "model/ZNShapePolygonModel.h"
 #include "model/ZNStyle.h"
+#include "recognition/ZNRecognitionObject.h"
 #include "recognition/core/ZNSegment.h"
 #include "tests/items/ItemsFixture.h"
 
@@ -58,8 +57,8 @@ std::vector<geom::Point> circle(geom::Point centre, float radius, int count = 60
     std::vector<geom::Point> out;
     for (int i = 0; i <= count; ++i) {
         const double a = 2 * std::numbers::pi * i / count;
-        out.push_back({centre.x + radius * static_cast<float>(std::cos(a)),
-                       centre.y + radius * static_cast<float>(std::sin(a))});
+        out.push_back(
+            {centre.x + radius * static_cast<float>(std::cos(a)), centre.y + radius * static_cast<float>(std::sin(a))});
     }
     return out;
 }
@@ -180,7 +179,8 @@ TEST(RecognitionObjectSegments, OldSegmentListsGiveTheirCornerPoints) {
         bool closed;
         int expected;  // -1: nothing
     };
-    for (const Case& c : {Case{2, false, 4}, Case{2, true, 3}, Case{6, false, 4}, Case{7, false, -1}, Case{1, true, -1}}) {
+    for (const Case& c :
+         {Case{2, false, 4}, Case{2, true, 3}, Case{6, false, 4}, Case{7, false, -1}, Case{1, true, -1}}) {
         const auto points = ZNRecognitionObject::pointsFromSegments(segments, c.type, c.closed);
         if (c.expected < 0) {
             EXPECT_FALSE(points) << c.type;

@@ -1,9 +1,8 @@
-#include "recognition/core/CurveFitting.h"
-
 #include <gtest/gtest.h>
 
 #include <numbers>
 
+#include "recognition/core/CurveFitting.h"
 #include "tests/recognition_core/Strokes.h"
 
 using geom::Point;

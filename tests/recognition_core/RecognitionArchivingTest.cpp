@@ -1,5 +1,3 @@
-#include "recognition/core/RecognitionArchiving.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +7,7 @@
 
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
+#include "recognition/core/RecognitionArchiving.h"
 #include "recognition/core/ZNCurve.h"
 #include "recognition/core/ZNLine.h"
 #include "recognition/core/ZNPointsArray.h"

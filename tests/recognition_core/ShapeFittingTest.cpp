@@ -1,10 +1,9 @@
-#include "recognition/core/ShapeFitting.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
+#include "recognition/core/ShapeFitting.h"
 #include "tests/recognition_core/Strokes.h"
 
 using geom::Point;
@@ -85,8 +84,8 @@ TEST(TriangleFittingTest, IsoscelesUsesTheFirstPairingThatFits) {
 // Legs of 111 and 89 have the mean 100 and lie exactly at the 11% bound, which the triangles include.
 TEST(TriangleFittingTest, LegsAtTheToleranceStillFit) {
     const Point apex{200, 200};
-    const Point p1 = apex + Point{105, 36};   // 111 from the apex
-    const Point p0 = apex + Point{-80, 39};   // 89 from the apex
+    const Point p1 = apex + Point{105, 36};  // 111 from the apex
+    const Point p0 = apex + Point{-80, 39};  // 89 from the apex
     auto stroke = closedPolygon({p0, p1, apex});
     ASSERT_EQ(distance(stroke.points[1], stroke.points[2]), 111.0f);
     ASSERT_EQ(distance(stroke.points[2], stroke.points[0]), 89.0f);
@@ -142,7 +141,8 @@ strokes::ClosedPolygon quadrilateral(float d0, float d1, float d2, float d3, dou
     const double ux = (p3.x - p1.x) / diagonal, uy = (p3.y - p1.y) / diagonal;
     Point p2{float(p1.x + along * ux - across * uy), float(p1.y + along * uy + across * ux)};
     const auto side = [&](Point p) { return ux * (p.y - p1.y) - uy * (p.x - p1.x); };
-    if ((side(p2) > 0) == (side(p0) > 0)) p2 = {float(p1.x + along * ux + across * uy), float(p1.y + along * uy - across * ux)};
+    if ((side(p2) > 0) == (side(p0) > 0))
+        p2 = {float(p1.x + along * ux + across * uy), float(p1.y + along * uy - across * ux)};
     return closedPolygon({p0, p1, p2, p3});
 }
 
@@ -218,8 +218,8 @@ TEST(QuadrilateralFittingTest, SidesAtTheToleranceDoNotFit) {
 TEST(QuadrilateralFittingTest, CollinearCornersGiveFiniteCorners) {
     for (int degrees = 1; degrees < 90; degrees += 3) {
         const Point p0{7.3f, 11.1f};
-        auto stroke = closedPolygon({p0, p0 + polar(degrees, 100.3), p0 + polar(degrees, 50.1),
-                                     p0 + polar(degrees, -49.7)});
+        auto stroke =
+            closedPolygon({p0, p0 + polar(degrees, 100.3), p0 + polar(degrees, 50.1), p0 + polar(degrees, -49.7)});
         ZNGeomShape shape;
         ASSERT_TRUE(skemo::FitQuadrilateral(shape, stroke.points, stroke.pieces)) << degrees;
         for (const Point& p : stroke.points) EXPECT_TRUE(strokes::isFinite(p)) << degrees;
@@ -237,9 +237,7 @@ TEST(ConicFittingTest, CircleNeedsMoreThanEightyPercentInTheBand) {
         bool fits;
     };
     const Case cases[] = {
-        {160, 82, 118, false},
-        {162, 82, 118, true},
-        {162, 81.5f, 118.5f, false},  // just outside both ends of the band
+        {160, 82, 118, false}, {162, 82, 118, true}, {162, 81.5f, 118.5f, false},  // just outside both ends of the band
     };
     for (const Case& c : cases) {
         std::vector<Point> points;

@@ -94,7 +94,8 @@ TEST(SkemoToolTest, OptionsReachTheEngine) {
     EXPECT_EQ(curve["type"], 100);
     EXPECT_TRUE(curve["closed"].get<bool>());
 
-    const ToolRun timed = runTool("recognize", R"({"points": [[0, 0], [50, 0], [100, 0]], "timestamps": [0, 0.1, 0.2]})");
+    const ToolRun timed =
+        runTool("recognize", R"({"points": [[0, 0], [50, 0], [100, 0]], "timestamps": [0, 0.1, 0.2]})");
     ASSERT_EQ(timed.status, 0);
     EXPECT_EQ(nlohmann::json::parse(timed.out.at(0))["type"], 6);
 }

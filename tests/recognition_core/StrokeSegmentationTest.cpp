@@ -1,9 +1,8 @@
-#include "recognition/core/StrokeSegmentation.h"
-
 #include <gtest/gtest.h>
 
 #include <numbers>
 
+#include "recognition/core/StrokeSegmentation.h"
 #include "tests/recognition_core/Strokes.h"
 
 using geom::Point;
@@ -30,9 +29,9 @@ TEST(StrokeSegmentationTest, StraightWithinNinePercentOfTheChord) {
         {{{0, 0}, {50, 9}, {100, 0}}, true},  // at the bound
         {{{0, 0}, {50, -9.1f}, {100, 0}}, false},
         {{{0, 0}, {30, 1}, {60, -2}, {100, 0}}, true},
-        {{{5, 5}}, true},                      // one point: a line of length 0
-        {{{5, 5}, {5, 5}, {5, 5}}, true},      // coincident points: still a line
-        {{{0, 0}, {40, 30}, {0, 0}}, false},   // ends coincide but the run goes somewhere: not a line
+        {{{5, 5}}, true},                     // one point: a line of length 0
+        {{{5, 5}, {5, 5}, {5, 5}}, true},     // coincident points: still a line
+        {{{0, 0}, {40, 30}, {0, 0}}, false},  // ends coincide but the run goes somewhere: not a line
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsStraight(c.points, 0, int(c.points.size()) - 1), c.straight) << c.points[1 % c.points.size()].y;

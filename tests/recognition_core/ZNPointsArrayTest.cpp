@@ -1,6 +1,6 @@
-#include "recognition/core/ZNPointsArray.h"
-
 #include <gtest/gtest.h>
+
+#include "recognition/core/ZNPointsArray.h"
 
 using geom::Point;
 using geom::Rect;

@@ -1,5 +1,3 @@
-#include "recognition/core/ZNSegment.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +5,7 @@
 
 #include "recognition/core/ZNCurve.h"
 #include "recognition/core/ZNLine.h"
+#include "recognition/core/ZNSegment.h"
 
 using geom::AffineTransform;
 using geom::Point;

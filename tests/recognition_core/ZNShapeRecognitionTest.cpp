@@ -1,9 +1,8 @@
-#include "recognition/core/ZNShapeRecognition.h"
-
 #include <gtest/gtest.h>
 
 #include <numbers>
 
+#include "recognition/core/ZNShapeRecognition.h"
 #include "tests/recognition_core/Strokes.h"
 
 using geom::Point;
@@ -160,8 +159,8 @@ TEST(RecognizeTest, FittedCornersReplaceTheDrawnOnesAndTheOutlineSitsOnThem) {
     std::vector<Point> corners;
     for (const PathElement& e : shape.elements) corners.push_back(placed(shape, e.points[0]));
     for (const Point& c : corners) {
-        const bool inStroke = std::any_of(points.begin(), points.end(),
-                                          [&](Point p) { return strokes::distance(p, c) < 1e-3f; });
+        const bool inStroke =
+            std::any_of(points.begin(), points.end(), [&](Point p) { return strokes::distance(p, c) < 1e-3f; });
         EXPECT_TRUE(inStroke) << c.x << "," << c.y;
     }
     // The mean lengths of the opposite sides as drawn: (203.01 + 201.02) / 2 and (99.08 + 98.02) / 2.
@@ -270,7 +269,8 @@ TEST(RecognizeTest, DegenerateStrokesGiveNoNaN) {
     cases.push_back(doubledSquare);
 
     for (size_t c = 0; c < cases.size(); ++c) {
-        for (const auto& [mode, on] : {std::pair{1, true}, std::pair{1, false}, std::pair{0, true}, std::pair{0, false}}) {
+        for (const auto& [mode, on] :
+             {std::pair{1, true}, std::pair{1, false}, std::pair{0, true}, std::pair{0, false}}) {
             auto points = cases[c];
             const ZNGeomShape shape = recognize(points, mode, on);
             EXPECT_TRUE(strokes::allFinite(shape)) << "case " << c << " mode " << mode << " on " << on;

@@ -61,8 +61,7 @@ protected:
     }
 
     // The renderer's drawing of the stage layer, as the display pass would ask for it.
-    std::unique_ptr<gfx::BitmapContext> drawStage(skemo::ZNShapeRenderer& renderer, int width = 300,
-                                                  int height = 300) {
+    std::unique_ptr<gfx::BitmapContext> drawStage(skemo::ZNShapeRenderer& renderer, int width = 300, int height = 300) {
         auto bitmap = gfx::BitmapContext::create(width, height);
         renderer.drawLayer(*layer, *bitmap);
         return bitmap;

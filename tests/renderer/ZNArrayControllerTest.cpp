@@ -1,5 +1,4 @@
 #include "editor/ZNArrayController.h"
-
 #include "tests/renderer/RendererFixture.h"
 
 using skemo::ZNArrayController;

@@ -1,5 +1,4 @@
 #include "editor/ZNShapeRenderer.h"
-
 #include "model/ItemValues.h"
 #include "model/MainObject.h"
 #include "model/ZNShadow.h"
@@ -75,8 +74,8 @@ TEST_F(ZNShapeRendererTest, AMoveMarksEverythingTheItemsBlurredShadowPainted) {
     marks.clear();
     frameChange(renderer, *item, item->frame(), item->frame().offsetBy(60, 0));
     ASSERT_EQ(marks.size(), 1u);
-    EXPECT_TRUE(marks[0].contains(painted)) << "painted " << painted.minX() << "," << painted.minY() << " "
-                                            << painted.maxX() << "," << painted.maxY();
+    EXPECT_TRUE(marks[0].contains(painted))
+        << "painted " << painted.minX() << "," << painted.minY() << " " << painted.maxX() << "," << painted.maxY();
 }
 
 TEST_F(ZNShapeRendererTest, ATransactionGathersChangesIntoOneMarkAndDoesNotNest) {

@@ -138,8 +138,8 @@ TEST(FramesetterTest, AlignmentPlacesLineOrigins) {
         TextAlignment alignment;
         double expectedLeft;  // as a fraction of the free space
     };
-    const Case cases[] = {{TextAlignment::Left, 0}, {TextAlignment::Natural, 0}, {TextAlignment::Center, 0.5},
-                          {TextAlignment::Right, 1}};
+    const Case cases[] = {
+        {TextAlignment::Left, 0}, {TextAlignment::Natural, 0}, {TextAlignment::Center, 0.5}, {TextAlignment::Right, 1}};
     for (const Case& c : cases) {
         const auto frame = Framesetter(string("Hello", c.alignment)).createFrame({0, 0, width, 40});
         ASSERT_EQ(frame.lines().size(), 1u);

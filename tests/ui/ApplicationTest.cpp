@@ -104,7 +104,11 @@ TEST(ApplicationTest, ViewAnimationSetsTheModelAtOnceAndCompletesOnALaterTurn) {
     bool finishedFlag = false;
     driver.application().runLoop().post([&] {
         ui::View::animate(
-            0.5, [&] { view->setCenter({300, 300}); view->setAlpha(0.0f); },
+            0.5,
+            [&] {
+                view->setCenter({300, 300});
+                view->setAlpha(0.0f);
+            },
             [&](bool finished) {
                 ++completions;
                 finishedFlag = finished;
@@ -127,7 +131,8 @@ TEST(ApplicationTest, ViewAnimationSetsTheModelAtOnceAndCompletesOnALaterTurn) {
 
     // With nothing to animate the completion still waits for a later turn.
     driver.application().runLoop().post([&] {
-        ui::View::animate(0.3, [] {}, [&](bool) { ++completions; });
+        ui::View::animate(
+            0.3, [] {}, [&](bool) { ++completions; });
         EXPECT_EQ(completions, 1);
     });
     driver.pump();
@@ -266,7 +271,8 @@ TEST(ApplicationTest, LifeCycleAndDisplaysAreAnnounced) {
     app.enterBackground();
     app.enterForeground();
     app.terminate();
-    EXPECT_EQ(delegate.calls, (std::vector<std::string>{"launch /tmp/a.smdz", "background", "foreground", "terminate"}));
+    EXPECT_EQ(delegate.calls,
+              (std::vector<std::string>{"launch /tmp/a.smdz", "background", "foreground", "terminate"}));
 
     // An external display with its modes; only a mode it offers can become current.
     const ui::ScreenMode wide{{1280, 720}}, tall{{1280, 1024}};
@@ -278,10 +284,9 @@ TEST(ApplicationTest, LifeCycleAndDisplaysAreAnnounced) {
     EXPECT_EQ(driver.screen().applicationFrame(), (Rect{0, 20, 768, 1004}));
     driver.disconnectScreen(*external);
     EXPECT_EQ(app.screens().size(), 1u);
-    EXPECT_EQ(notes, (std::vector<std::string>{ui::kApplicationDidEnterBackgroundNotification,
-                                               ui::kApplicationWillTerminateNotification,
-                                               ui::kScreenDidConnectNotification,
-                                               ui::kScreenDidDisconnectNotification}));
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         ui::kApplicationDidEnterBackgroundNotification, ui::kApplicationWillTerminateNotification,
+                         ui::kScreenDidConnectNotification, ui::kScreenDidDisconnectNotification}));
     center.removeObserver(&notes);
     app.setDelegate(nullptr);
 }

@@ -16,16 +16,19 @@ protected:
         window->makeKeyAndVisible();
         control = std::make_shared<ui::Control>(geom::Rect{100, 100, 100, 50});
         window->addSubview(control);
-        control->addTarget(this, [this](ui::Control&, const ui::Event*) { events.push_back("down"); },
-                           ui::ControlEventTouchDown);
-        control->addTarget(this, [this](ui::Control&, const ui::Event*) { events.push_back("drag in"); },
-                           ui::ControlEventTouchDragInside);
-        control->addTarget(this, [this](ui::Control&, const ui::Event*) { events.push_back("drag out"); },
-                           ui::ControlEventTouchDragOutside);
-        control->addTarget(this, [this](ui::Control&, const ui::Event*) { events.push_back("up in"); },
-                           ui::ControlEventTouchUpInside);
-        control->addTarget(this, [this](ui::Control&, const ui::Event*) { events.push_back("up out"); },
-                           ui::ControlEventTouchUpOutside);
+        control->addTarget(
+            this, [this](ui::Control&, const ui::Event*) { events.push_back("down"); }, ui::ControlEventTouchDown);
+        control->addTarget(
+            this, [this](ui::Control&, const ui::Event*) { events.push_back("drag in"); },
+            ui::ControlEventTouchDragInside);
+        control->addTarget(
+            this, [this](ui::Control&, const ui::Event*) { events.push_back("drag out"); },
+            ui::ControlEventTouchDragOutside);
+        control->addTarget(
+            this, [this](ui::Control&, const ui::Event*) { events.push_back("up in"); }, ui::ControlEventTouchUpInside);
+        control->addTarget(
+            this, [this](ui::Control&, const ui::Event*) { events.push_back("up out"); },
+            ui::ControlEventTouchUpOutside);
     }
     void touch(TouchPhase phase, Point p) {
         window->handleTouches({{1, phase, p}}, now);
@@ -68,7 +71,8 @@ TEST_F(ControlTest, DisabledControlsAndRemovedTargetsGetNothing) {
 
 TEST_F(ControlTest, ARecogniserThatTakesTheTouchCancelsTheControlsTracking) {
     bool cancelled = false;
-    control->addTarget(this, [&](ui::Control&, const ui::Event*) { cancelled = true; }, ui::ControlEventTouchCancel);
+    control->addTarget(
+        this, [&](ui::Control&, const ui::Event*) { cancelled = true; }, ui::ControlEventTouchCancel);
     auto tapper = std::make_shared<ui::TapGestureRecognizer>([](ui::GestureRecognizer&) {});
     window->addGestureRecognizer(tapper);
     touch(TouchPhase::Began, {150, 120});
@@ -105,7 +109,8 @@ TEST(ButtonTest, StatesFallBackToTheNormalLookAndTheButtonDrawsTheCurrentOne) {
     button->setSelected(false);
     button->setHighlighted(false);
     button->setBackgroundColor(gfx::Color::rgb(0, 1, 0));
-    button->addTarget(nullptr, [&](ui::Control&, const ui::Event*) { ++upInside; }, ui::ControlEventTouchUpInside);
+    button->addTarget(
+        nullptr, [&](ui::Control&, const ui::Event*) { ++upInside; }, ui::ControlEventTouchUpInside);
     driver.tap({40, 30});
     EXPECT_EQ(upInside, 1);
     auto picture = driver.renderWindow();

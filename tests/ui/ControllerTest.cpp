@@ -74,7 +74,8 @@ TEST(ControllerTest, TurningTheDeviceRunsTheRotationCallbacksOnTheShownControlle
     EXPECT_EQ(driver.screen().bounds().size, (geom::Size{1024, 768}));
     EXPECT_EQ(driver.window()->bounds().size, (geom::Size{1024, 768}));
     EXPECT_EQ(root->view()->frame().size, (geom::Size{1024, 768 - ui::NavigationController::kBarHeight}));
-    EXPECT_EQ(log, (std::vector<std::string>{"root will rotate 0.400000", "root will animate", "root did rotate from 1"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"root will rotate 0.400000", "root will animate", "root did rotate from 1"}));
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ protected:
     }
     // Two fingers placed symmetrically about a centre at a distance and an angle, moved in steps.
     void twoFingers(TouchPhase phase, Point c, float spread, double angle) {
-        const float dx = static_cast<float>(std::cos(angle) * spread / 2), dy = static_cast<float>(std::sin(angle) * spread / 2);
+        const float dx = static_cast<float>(std::cos(angle) * spread / 2),
+                    dy = static_cast<float>(std::sin(angle) * spread / 2);
         send({{1, phase, {c.x - dx, c.y - dy}}, {2, phase, {c.x + dx, c.y + dy}}});
         now += 0.02;
     }
@@ -243,7 +244,7 @@ TEST_F(GestureTest, SwipeRecognisesOnlyItsDirectionsInTime) {
         {ui::SwipeDirectionRight, {480, 400}, 0.2, true},
         {ui::SwipeDirectionRight, {320, 400}, 0.2, false},
         {ui::SwipeDirectionLeft | ui::SwipeDirectionDown, {400, 480}, 0.2, true},
-        {ui::SwipeDirectionDown, {460, 480}, 0.2, false},  // drifts too far sideways
+        {ui::SwipeDirectionDown, {460, 480}, 0.2, false},   // drifts too far sideways
         {ui::SwipeDirectionRight, {480, 400}, 0.8, false},  // too slow
     };
     for (const Case& c : cases) {
@@ -253,7 +254,8 @@ TEST_F(GestureTest, SwipeRecognisesOnlyItsDirectionsInTime) {
         down(1, {400, 400});
         for (int i = 1; i <= 4; ++i) {
             now += c.seconds / 4;
-            move(1, {400 + (c.to.x - 400) * static_cast<float>(i) / 4, 400 + (c.to.y - 400) * static_cast<float>(i) / 4});
+            move(1,
+                 {400 + (c.to.x - 400) * static_cast<float>(i) / 4, 400 + (c.to.y - 400) * static_cast<float>(i) / 4});
         }
         up(1, c.to);
         EXPECT_EQ(log == std::vector<State>{State::Ended}, c.recognised) << c.to.x << "," << c.to.y;

@@ -33,9 +33,12 @@ TEST(LayerTest, ContentsArePlacedByTheirGravity) {
         Rect expected;
     };
     const Case cases[] = {
-        {ui::ContentsGravity::Center, {75, 37.5f, 50, 25}},      {ui::ContentsGravity::BottomLeft, {0, 75, 50, 25}},
-        {ui::ContentsGravity::TopRight, {150, 0, 50, 25}},       {ui::ContentsGravity::Resize, {0, 0, 200, 100}},
-        {ui::ContentsGravity::ResizeAspect, {0, 0, 200, 100}},   {ui::ContentsGravity::ResizeAspectFill, {0, 0, 200, 100}},
+        {ui::ContentsGravity::Center, {75, 37.5f, 50, 25}},
+        {ui::ContentsGravity::BottomLeft, {0, 75, 50, 25}},
+        {ui::ContentsGravity::TopRight, {150, 0, 50, 25}},
+        {ui::ContentsGravity::Resize, {0, 0, 200, 100}},
+        {ui::ContentsGravity::ResizeAspect, {0, 0, 200, 100}},
+        {ui::ContentsGravity::ResizeAspectFill, {0, 0, 200, 100}},
     };
     for (const Case& c : cases) {
         layer->setContentsGravity(c.gravity);
@@ -114,7 +117,8 @@ TEST(ImagePickerTest, OffersThePicturesOfTheLibraryFolderByTheirContent) {
     struct Pick : ui::ImagePickerControllerDelegate {
         std::filesystem::path picked;
         bool cancelled = false;
-        void imagePickerControllerDidFinishPickingImage(ui::ImagePickerController&, const std::shared_ptr<gfx::Image>& i,
+        void imagePickerControllerDidFinishPickingImage(ui::ImagePickerController&,
+                                                        const std::shared_ptr<gfx::Image>& i,
                                                         const std::filesystem::path& f) override {
             if (i) picked = f;
         }

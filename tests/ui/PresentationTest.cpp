@@ -44,7 +44,8 @@ TEST(PresentationTest, AnAlertIsAnsweredByTheIndexOfThePressedButton) {
     EXPECT_EQ(answer.clicked, (std::vector<std::pair<int, int>>{{1, 1}}));
 
     // Three buttons stack; the cancel-less alert numbers its buttons from 0 as well.
-    ui::AlertView::create("File Already Exists!", "", &answer, std::nullopt, {"Cancel", "Duplicate", "Overwrite"})->show();
+    ui::AlertView::create("File Already Exists!", "", &answer, std::nullopt, {"Cancel", "Duplicate", "Overwrite"})
+        ->show();
     driver.advance(1);
     driver.pressAlertButton(2);
     EXPECT_EQ(answer.clicked.back(), (std::pair<int, int>{0, 2}));
@@ -59,8 +60,8 @@ TEST(PresentationTest, ActionSheetsAnswerPressesAndCanBeDismissedWithoutAnswerin
         void actionSheetClickedButtonAtIndex(ui::ActionSheet&, int i) override { clicked.push_back(i); }
         void actionSheetDidDismissWithButtonIndex(ui::ActionSheet&, int i) override { dismissed.push_back(i); }
     } answer;
-    auto sheet = ui::ActionSheet::create(std::nullopt, &answer, std::nullopt, std::nullopt,
-                                         {"New Document", "Clear Document"});
+    auto sheet =
+        ui::ActionSheet::create(std::nullopt, &answer, std::nullopt, std::nullopt, {"New Document", "Clear Document"});
     sheet->showFromRect(anchor->bounds(), anchor.get(), true);
     ASSERT_EQ(driver.visibleActionSheet(), sheet.get());
     EXPECT_TRUE(driver.pressActionSheetButton(1));
@@ -123,8 +124,12 @@ TEST(PresentationTest, PopoversHangByTheirArrowAndCloseOnATapOutside) {
     };
     const Case cases[] = {
         {ui::PopoverArrowDirectionAny, {300, 900, 40, 40}, ui::PopoverArrowDirectionDown},
-        {ui::PopoverArrowDirectionLeft | ui::PopoverArrowDirectionRight, {20, 300, 40, 40}, ui::PopoverArrowDirectionLeft},
-        {ui::PopoverArrowDirectionLeft | ui::PopoverArrowDirectionRight, {700, 300, 40, 40}, ui::PopoverArrowDirectionRight},
+        {ui::PopoverArrowDirectionLeft | ui::PopoverArrowDirectionRight,
+         {20, 300, 40, 40},
+         ui::PopoverArrowDirectionLeft},
+        {ui::PopoverArrowDirectionLeft | ui::PopoverArrowDirectionRight,
+         {700, 300, 40, 40},
+         ui::PopoverArrowDirectionRight},
     };
     for (const Case& c : cases) {
         ui::PopoverArrowDirection arrow;

@@ -24,9 +24,7 @@ public:
 class GenerousView : public View {
 public:
     using View::View;
-    bool pointInside(Point p, const ui::Event*) const override {
-        return bounds().insetBy(-30.0f, -30.0f).contains(p);
-    }
+    bool pointInside(Point p, const ui::Event*) const override { return bounds().insetBy(-30.0f, -30.0f).contains(p); }
 };
 
 TEST(ViewTest, HitTestingFollowsSubviewOrderAndPointInside) {

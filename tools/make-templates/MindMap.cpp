@@ -75,12 +75,16 @@ void drawMindMap(TemplateBuilder& b) {
         look.style = shadowStyle(2.0f, 5.0f, 0.2f);
         std::shared_ptr<ZNShapeModelObject> node;
         switch (branch.shape) {
-            case BranchShape::Ellipse: node = b.ellipse({x, y}, {160.0f, 62.0f}, branch.label, look); break;
-            case BranchShape::Triangle:
-                node = b.polygon({x, y + 10.0f}, {{0.0f, -52.0f}, {68.0f, 38.0f}, {-68.0f, 38.0f}}, 5, branch.label,
-                                 look);
+            case BranchShape::Ellipse:
+                node = b.ellipse({x, y}, {160.0f, 62.0f}, branch.label, look);
                 break;
-            case BranchShape::Cloud: node = b.curve({x, y}, cloudPoints(170.0f, 84.0f), true, branch.label, look); break;
+            case BranchShape::Triangle:
+                node =
+                    b.polygon({x, y + 10.0f}, {{0.0f, -52.0f}, {68.0f, 38.0f}, {-68.0f, 38.0f}}, 5, branch.label, look);
+                break;
+            case BranchShape::Cloud:
+                node = b.curve({x, y}, cloudPoints(170.0f, 84.0f), true, branch.label, look);
+                break;
         }
 
         Look limb;

@@ -20,8 +20,8 @@ std::vector<geom::Point> hexagon(float width, float height) {
     std::vector<geom::Point> corners;
     for (int k = 0; k < 6; ++k) {
         const double angle = std::numbers::pi / 3 * k;
-        corners.push_back({static_cast<float>(width / 2 * std::cos(angle)),
-                           static_cast<float>(height / 2 * std::sin(angle))});
+        corners.push_back(
+            {static_cast<float>(width / 2 * std::cos(angle)), static_cast<float>(height / 2 * std::sin(angle))});
     }
     return corners;
 }

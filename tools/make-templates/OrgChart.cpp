@@ -37,10 +37,9 @@ void drawOrgChart(TemplateBuilder& b) {
     auto board = b.rectangle({852.0f, 215.0f}, {170.0f, 60.0f}, "Advisory Board", advisory);
 
     const std::array<float, 3> headX{182.0f, 512.0f, 842.0f};
-    const std::array<const char*, 3> heads{"Tom Becker\nOperations", "Priya Nair\nEngineering",
-                                           "Jonas Weber\nSales"};
-    const std::array<const char*, 6> teams{"Finance", "People", "Platform", "Product Apps", "Key Accounts",
-                                           "Marketing"};
+    const std::array<const char*, 3> heads{"Tom Becker\nOperations", "Priya Nair\nEngineering", "Jonas Weber\nSales"};
+    const std::array<const char*, 6> teams{"Finance",      "People",       "Platform",
+                                           "Product Apps", "Key Accounts", "Marketing"};
 
     Look line;
     line.stroke = hex(0x5B6B7F);

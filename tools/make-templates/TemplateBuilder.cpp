@@ -1,7 +1,5 @@
 #include "tools/make-templates/TemplateBuilder.h"
 
-#include "tools/make-templates/Palette.h"
-
 #include <cmath>
 
 #include "editor/ZNShapeRenderer.h"
@@ -27,6 +25,7 @@
 #include "platform/geometry/GeometryStrings.h"
 #include "platform/graphics/Image.h"
 #include "recognition/core/ZNGeomShape.h"
+#include "tools/make-templates/Palette.h"
 
 namespace skemo::templates {
 
@@ -84,7 +83,8 @@ std::unique_ptr<TemplateBuilder> TemplateBuilder::create(const std::string& ID) 
 }
 
 TemplateBuilder::TemplateBuilder(std::string ID, std::shared_ptr<SMDocument> document)
-    : _ID(std::move(ID)), _document(std::move(document)),
+    : _ID(std::move(ID)),
+      _document(std::move(document)),
       _background(MainObject::sharedMainObject().canvasBackground()) {}
 
 TemplateBuilder::~TemplateBuilder() {
@@ -138,8 +138,8 @@ std::shared_ptr<ZNShapeModelObject> TemplateBuilder::ellipse(geom::Point centre,
     return place(ZNShapeEllipseModel::createWithObject(base::DictionarySource(source)));
 }
 
-std::shared_ptr<ZNShapeModelObject> TemplateBuilder::circle(geom::Point centre, float radius,
-                                                            const std::string& label, const Look& look) {
+std::shared_ptr<ZNShapeModelObject> TemplateBuilder::circle(geom::Point centre, float radius, const std::string& label,
+                                                            const Look& look) {
     auto source = itemSource(centre, true, ShapeTypeCircle, label, look);
     source["radius"] = base::Value(radius);
     return place(ZNShapeCircleModel::createWithObject(base::DictionarySource(source)));

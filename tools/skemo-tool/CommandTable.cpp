@@ -22,8 +22,7 @@ constexpr std::array kCommands{
     Command{"recognize", "recognize [--recognition on|off] [--mode N] [--jsonl] [FILE|-]", runRecognize},
     Command{"render", "render --documents DIR --doc ID [--size WxH] --out FILE.png|FILE.jpg", runRender},
     Command{"route", "route [FILE|-]", runRoute},
-    Command{"stroke",
-            "stroke --documents DIR --doc ID [--recognition on|off] [--scale S] [--position X,Y] [FILE|-]",
+    Command{"stroke", "stroke --documents DIR --doc ID [--recognition on|off] [--scale S] [--position X,Y] [FILE|-]",
             runStroke},
 };
 

@@ -1,16 +1,15 @@
 // skemo-tool docs: the document collection from the command line.
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include <stdlib.h>
-
-#include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "model/MainObject.h"
 #include "model/document/SMDocument.h"
@@ -32,8 +31,8 @@ nlohmann::json dump(SMDocument& document) {
     std::vector<nlohmann::json> objects;
     for (const auto& entity : SMDocument::managedObjectModel()->entities()) {
         if (entity->parent() != nullptr) continue;
-        for (const auto& object : document.selectModelsWithTypeName(entity->name()).value_or(
-                 std::vector<std::shared_ptr<store::ManagedObject>>{})) {
+        for (const auto& object : document.selectModelsWithTypeName(entity->name())
+                                      .value_or(std::vector<std::shared_ptr<store::ManagedObject>>{})) {
             nlohmann::json attributes = nlohmann::json::object();
             for (const auto& attribute : object->entity()->attributes()) {
                 attributes[attribute.name] = toJson(object->valueForKey(attribute.name));
@@ -71,7 +70,8 @@ int runDocs(const Invocation& invocation) {
     }
     if (args.empty()) {
         reportError(invocation, kName,
-                    "a subcommand is needed (list, create, duplicate, rename, delete, export, import, download, templates, dump)");
+                    "a subcommand is needed (list, create, duplicate, rename, delete, export, import, download, "
+                    "templates, dump)");
         return 2;
     }
     const std::string sub = args[0];
@@ -117,9 +117,12 @@ int runDocs(const Invocation& invocation) {
         bool force = false;
         bool audio = false;
         for (std::size_t i = 2; i < args.size(); ++i) {
-            if (args[i] == "--force") force = true;
-            else if (args[i] == "--audio") audio = true;
-            else return fail(invocation, "unknown option " + args[i]);
+            if (args[i] == "--force")
+                force = true;
+            else if (args[i] == "--audio")
+                audio = true;
+            else
+                return fail(invocation, "unknown option " + args[i]);
         }
         MainObject& state = MainObject::sharedMainObject();
         const bool before = state.exportAudio();
@@ -141,7 +144,8 @@ int runDocs(const Invocation& invocation) {
     }
     if (sub == "templates") {
         SMDocument::installTemplates();
-        for (const auto& entry : SMDocument::listByDateAscending(false)) invocation.out << entry["ID"].stringValue() << '\n';
+        for (const auto& entry : SMDocument::listByDateAscending(false))
+            invocation.out << entry["ID"].stringValue() << '\n';
         return 0;
     }
     if (sub == "dump" && need(1)) {

@@ -18,8 +18,8 @@
 
 #include "recognition/core/ZNShapeRecognition.h"
 #include "tools/skemo-tool/Command.h"
-#include "tools/skemo-tool/StrokeInput.h"
 #include "tools/skemo-tool/JsonNumbers.h"
+#include "tools/skemo-tool/StrokeInput.h"
 
 namespace skemo::tool {
 
@@ -116,8 +116,7 @@ int runRecognize(const Invocation& io) {
 
     ZNShapeRecognition engine;
     auto recognize = [&](Stroke& stroke) {
-        ZNGeomShape shape =
-            engine.Recognize(stroke.points, stroke.timestamps, options.mode, options.shapeRecognition);
+        ZNGeomShape shape = engine.Recognize(stroke.points, stroke.timestamps, options.mode, options.shapeRecognition);
         const std::string json = shapeJson(shape);
         ZNShapeRecognition::FreeGeomShape(shape);
         return json;

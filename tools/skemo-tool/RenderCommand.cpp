@@ -1,11 +1,11 @@
 // skemo-tool render: a document's export picture, as PNG or JPEG.
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <stdlib.h>
 
 #include "editor/ZNShapeRenderer.h"
 #include "model/MainObject.h"
@@ -73,11 +73,16 @@ int runRender(const Invocation& invocation) {
         const std::string& arg = invocation.args[i];
         if (i + 1 >= invocation.args.size()) return usage(invocation, "missing value for " + arg);
         const std::string& value = invocation.args[++i];
-        if (arg == "--documents") documents = value;
-        else if (arg == "--doc") ID = value;
-        else if (arg == "--size") size = value;
-        else if (arg == "--out") out = value;
-        else return usage(invocation, "unknown option " + arg);
+        if (arg == "--documents")
+            documents = value;
+        else if (arg == "--doc")
+            ID = value;
+        else if (arg == "--size")
+            size = value;
+        else if (arg == "--out")
+            out = value;
+        else
+            return usage(invocation, "unknown option " + arg);
     }
     if (ID.empty() || out.empty()) return usage(invocation, "--doc ID and --out FILE are needed");
     int width = 0, height = 0;

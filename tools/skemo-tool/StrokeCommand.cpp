@@ -2,6 +2,8 @@
 // through the recognition object, which makes an item of the recognised kind in the document; the document is
 // saved, and the new item's dictionary form is printed as one JSON object.
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -11,8 +13,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <stdlib.h>
 
 #include "model/ColorObject.h"
 #include "model/ColorStrings.h"
@@ -52,8 +52,8 @@ std::optional<std::string> parseOptions(std::span<const std::string> args, Optio
     bool haveFile = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool takesValue = arg == "--documents" || arg == "--doc" || arg == "--recognition" ||
-                                arg == "--scale" || arg == "--position";
+        const bool takesValue =
+            arg == "--documents" || arg == "--doc" || arg == "--recognition" || arg == "--scale" || arg == "--position";
         if (takesValue && i + 1 >= args.size()) return arg + " needs a value";
         if (arg == "--documents") {
             options.documents = args[++i];
@@ -71,7 +71,8 @@ std::optional<std::string> parseOptions(std::span<const std::string> args, Optio
             const std::string& value = args[++i];
             const std::size_t comma = value.find(',');
             const auto x = comma == std::string::npos ? std::nullopt : number(std::string_view(value).substr(0, comma));
-            const auto y = comma == std::string::npos ? std::nullopt : number(std::string_view(value).substr(comma + 1));
+            const auto y =
+                comma == std::string::npos ? std::nullopt : number(std::string_view(value).substr(comma + 1));
             if (!x || !y) return "--position takes X,Y, not \"" + value + "\"";
             options.position = geom::Point(*x, *y);
         } else if (arg != "-" && arg.starts_with("-")) {

@@ -58,8 +58,8 @@ Parsed parseStroke(const std::string& text, bool multiline) {
     }
     if (times) {
         if (!times->is_array() || times->size() != stroke.points.size()) {
-            return {std::nullopt, "\"timestamps\" must hold one number per point (" +
-                                      std::to_string(stroke.points.size()) + ")"};
+            return {std::nullopt,
+                    "\"timestamps\" must hold one number per point (" + std::to_string(stroke.points.size()) + ")"};
         }
         for (size_t i = 0; i < times->size(); ++i) {
             const nlohmann::json& t = (*times)[i];

@@ -22,12 +22,18 @@ std::string isoDate(const base::Value& date) {
 
 nlohmann::json toJson(const base::Value& value) {
     switch (value.type()) {
-        case base::Value::Type::Nil: return nullptr;
-        case base::Value::Type::Bool: return *value.asBool();
-        case base::Value::Type::Integer: return *value.asInteger();
-        case base::Value::Type::Real: return *value.asReal();
-        case base::Value::Type::String: return *value.asString();
-        case base::Value::Type::Date: return isoDate(value);
+        case base::Value::Type::Nil:
+            return nullptr;
+        case base::Value::Type::Bool:
+            return *value.asBool();
+        case base::Value::Type::Integer:
+            return *value.asInteger();
+        case base::Value::Type::Real:
+            return *value.asReal();
+        case base::Value::Type::String:
+            return *value.asString();
+        case base::Value::Type::Date:
+            return isoDate(value);
         case base::Value::Type::Data: {
             static const char* digits = "0123456789abcdef";
             std::string hex;

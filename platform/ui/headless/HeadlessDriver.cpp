@@ -24,8 +24,12 @@ HeadlessDriver::HeadlessDriver(const Options& options) {
     _app = std::make_unique<Application>(base::RunLoop::main());
     _app->addScreen(_screen);
     Layer::setDisplayObserver({
-        [this](const Layer& l, const geom::Rect& r) { _invalidations.push_back({&l, r}); },
-        [this](const Layer& l, const geom::Rect& r) { _draws.push_back({&l, r}); },
+        [this](const Layer& l, const geom::Rect& r) {
+            _invalidations.push_back({&l, r});
+        },
+        [this](const Layer& l, const geom::Rect& r) {
+            _draws.push_back({&l, r});
+        },
     });
 }
 
@@ -166,8 +170,8 @@ void HeadlessDriver::twoFingerPan(geom::Point from, geom::Point to, float spread
     for (int i = 1; i <= steps; ++i) {
         step();
         const float f = static_cast<float>(i) / static_cast<float>(steps);
-        touches(fingerPair(TouchPhase::Moved, {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f}, spread,
-                           0.0f));
+        touches(
+            fingerPair(TouchPhase::Moved, {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f}, spread, 0.0f));
     }
     step();
     touches(fingerPair(TouchPhase::Ended, to, spread, 0.0f));

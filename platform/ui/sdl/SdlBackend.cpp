@@ -70,9 +70,9 @@ bool SdlBackend::open(geom::Size size, const std::string& title) {
     }
     _open = true;
     auto out = std::make_unique<Output>();
-    out->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   static_cast<int>(size.width), static_cast<int>(size.height),
-                                   SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    out->window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(size.width),
+                         static_cast<int>(size.height), SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!out->window) {
         base::log("Error: could not make the SDL window: %s", SDL_GetError());
         return false;
@@ -91,12 +91,10 @@ bool SdlBackend::open(geom::Size size, const std::string& title) {
 
     _app.setPresenter([this] { present(); });
     auto& center = base::NotificationCenter::defaultCenter();
-    _keyboardShow = center.addObserver(this, kKeyboardWillShowNotification, [](const base::Notification&) {
-        SDL_StartTextInput();
-    });
-    _keyboardHide = center.addObserver(this, kKeyboardWillHideNotification, [](const base::Notification&) {
-        SDL_StopTextInput();
-    });
+    _keyboardShow = center.addObserver(this, kKeyboardWillShowNotification,
+                                       [](const base::Notification&) { SDL_StartTextInput(); });
+    _keyboardHide =
+        center.addObserver(this, kKeyboardWillHideNotification, [](const base::Notification&) { SDL_StopTextInput(); });
     SDL_StopTextInput();
     Pasteboard::general().setChangeObserver([this](const Pasteboard& board) {
         if (auto text = board.string(); text && *text != _lastClipboard) {
@@ -201,7 +199,7 @@ void SdlBackend::handle(const void* raw) {
             if (!out) break;
             const geom::Size s = out->screen->bounds().size;
             const geom::Point p{e.tfinger.x * s.width, e.tfinger.y * s.height};
-            const TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+            const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                      : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                               : TouchPhase::Moved;
             sendTouches(*out, {{kFingerBase + static_cast<long>(e.tfinger.fingerId), phase, p}});
@@ -217,11 +215,16 @@ void SdlBackend::handle(const void* raw) {
             break;
         }
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == kRotateKey) rotate();
-            else if (e.key.keysym.sym == SDLK_BACKSPACE) _app.deleteBackward();
-            else if (e.key.keysym.sym == SDLK_RETURN) _app.insertText("\n");
+            if (e.key.keysym.sym == kRotateKey)
+                rotate();
+            else if (e.key.keysym.sym == SDLK_BACKSPACE)
+                _app.deleteBackward();
+            else if (e.key.keysym.sym == SDLK_RETURN)
+                _app.insertText("\n");
             break;
-        case SDL_TEXTINPUT: _app.insertText(e.text.text); break;
+        case SDL_TEXTINPUT:
+            _app.insertText(e.text.text);
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && SDL_HasClipboardText()) {
                 // Text copied in another program arrives on the pasteboard.
@@ -237,10 +240,13 @@ void SdlBackend::handle(const void* raw) {
             }
             break;
         case SDL_DISPLAYEVENT:
-            if (e.display.event == SDL_DISPLAYEVENT_CONNECTED) addDisplay(static_cast<int>(e.display.display));
-            else if (e.display.event == SDL_DISPLAYEVENT_DISCONNECTED) removeDisplay(static_cast<int>(e.display.display));
+            if (e.display.event == SDL_DISPLAYEVENT_CONNECTED)
+                addDisplay(static_cast<int>(e.display.display));
+            else if (e.display.event == SDL_DISPLAYEVENT_DISCONNECTED)
+                removeDisplay(static_cast<int>(e.display.display));
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -264,9 +270,15 @@ void SdlBackend::wheel(Output& output, float dx, float dy, unsigned modifiers, g
     }
     // One notch: a tenth more or less spread, a tenth of a radian, or 20 points of travel.
     switch (kind) {
-        case Kind::Pinch: _wheel.spread = std::clamp(_wheel.spread * std::pow(1.1f, dy), 20.0f, 2000.0f); break;
-        case Kind::Rotate: _wheel.angle += 0.1f * (dy != 0.0f ? dy : dx); break;
-        case Kind::Pan: _wheel.offset = _wheel.offset + geom::Point{20.0f * dx, 20.0f * dy}; break;
+        case Kind::Pinch:
+            _wheel.spread = std::clamp(_wheel.spread * std::pow(1.1f, dy), 20.0f, 2000.0f);
+            break;
+        case Kind::Rotate:
+            _wheel.angle += 0.1f * (dy != 0.0f ? dy : dx);
+            break;
+        case Kind::Pan:
+            _wheel.offset = _wheel.offset + geom::Point{20.0f * dx, 20.0f * dy};
+            break;
     }
     sendTouches(output, fingers(TouchPhase::Moved));
     _app.runLoop().cancelPerformRequests(this);
@@ -350,7 +362,8 @@ void SdlBackend::present() {
         if (!out->renderer || !out->last) continue;
         if (!out->texture || out->textureWidth != pw || out->textureHeight != ph) {
             if (out->texture) SDL_DestroyTexture(out->texture);
-            out->texture = SDL_CreateTexture(out->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
+            out->texture =
+                SDL_CreateTexture(out->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
             out->textureWidth = pw;
             out->textureHeight = ph;
             if (!out->texture) continue;
