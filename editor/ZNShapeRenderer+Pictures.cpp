@@ -28,10 +28,11 @@ geom::Rect pictureCanvasRect(const MainObject& state, ZNBackground* background) 
     return rect;
 }
 
-// White in either of the models a white colour comes in (grey from the defaults, RGB from the palettes).
+// The default canvas white, which pictures leave transparent. It is the grey white, compared by its component
+// string; a white picked as RGB from a palette is a colour the user chose and is painted.
 bool isWhite(const gfx::Color& color) {
     const auto text = stringFromColor(color);
-    return text && (text == stringFromColor(gfx::Color::white()) || text == stringFromColor(gfx::Color::rgb(1, 1, 1)));
+    return text && text == stringFromColor(gfx::Color::white());
 }
 
 }  // namespace
@@ -90,7 +91,7 @@ std::shared_ptr<gfx::Image> ZNShapeRenderer::renderInContext(gfx::Context* given
     gfx::Context& context = given != nullptr ? *given : *bitmap;
     context.setInterpolationQuality(gfx::InterpolationQuality::High);
 
-    // A white background leaves the picture transparent; a clear one fills nothing.
+    // The default white background leaves the picture transparent; a clear one fills nothing.
     if (background != nullptr) {
         const gfx::Color& color = background->color();
         const auto text = stringFromColor(color);

@@ -28,6 +28,11 @@ std::string lowercase(std::string text) {
 // The ID an incoming file is taken in under: its own name, or the next copy name when that is taken. Nothing
 // when the name cannot be an ID.
 std::optional<std::string> incomingID(const std::string& location) {
+    // A name that starts with a dot (".smdz" alone among them) would make a hidden document with no real name.
+    if (Files::lastPathComponent(location).starts_with('.')) {
+        base::log("Error: %s has no usable document name", location.c_str());
+        return std::nullopt;
+    }
     auto ID = SMDocument::getIDFromFilepath(location);
     if (!ID || !SMDocument::isValidID(*ID)) {
         base::log("Error: %s has no usable document name", location.c_str());
@@ -110,7 +115,8 @@ std::optional<std::vector<std::string>> SMDocument::importableFiles() {
 }
 
 std::optional<std::string> SMDocument::download(const std::string& location) {
-    const std::string extension = Files::pathExtension(location);
+    // Extensions are taken without regard to case, as the import list takes them.
+    const std::string extension = lowercase(Files::pathExtension(location));
     if (extension == "smd") {
         auto ID = incomingID(location);
         if (!ID || !createFilePackageForID(*ID)) return std::nullopt;

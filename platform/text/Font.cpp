@@ -42,7 +42,7 @@ PangoStretch stretchFor(int width) {
 
 std::optional<Font> Font::named(std::string_view name, float size) {
     if (!(size > 0.0f) || !std::isfinite(size)) return std::nullopt;
-    auto face = FontTable::shared().resolve(name);
+    auto face = FontTable::shared().resolveForDrawing(name);
     if (!face) return std::nullopt;
     auto data = std::make_shared<Data>();
     data->name = face->face.name;

@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <memory>
@@ -93,6 +94,105 @@ std::vector<ResolvedFace> installedFaces() {
     return faces;
 }
 
+std::string lowercased(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool containsAny(const std::string& text, std::initializer_list<const char*> words) {
+    return std::any_of(words.begin(), words.end(), [&](const char* w) { return text.find(w) != std::string::npos; });
+}
+
+// What a font name says of the face it wants. Names come as PostScript names ("Courier-BoldOblique",
+// "TimesNewRomanPSMT", "MarkerFelt-Thin") or as family names ("Times New Roman").
+struct NameHints {
+    std::vector<std::string> families;  // most specific first
+    const char* generic = "sans-serif";
+    int weight = 400;
+    bool italic = false;
+};
+
+// "TimesNewRoman" -> "Times New Roman": PostScript names drop the spaces of the family name.
+std::string spacedFamily(std::string_view compact) {
+    std::string out;
+    for (std::size_t i = 0; i < compact.size(); ++i) {
+        const auto c = static_cast<unsigned char>(compact[i]);
+        const bool startsWord = i > 0 && std::isupper(c) && std::islower(static_cast<unsigned char>(compact[i - 1]));
+        if (startsWord) out.push_back(' ');
+        out.push_back(compact[i]);
+    }
+    return out;
+}
+
+NameHints hintsOf(std::string_view name) {
+    NameHints hints;
+    const std::size_t dash = name.find('-');
+    std::string base(name.substr(0, dash));
+    const std::string style = dash == std::string_view::npos ? std::string() : lowercased(name.substr(dash + 1));
+    // PostScript names often end their family part in a foundry mark ("ArialMT", "TimesNewRomanPSMT").
+    for (const char* mark : {"PSMT", "MT", "PS"}) {
+        const std::string_view m(mark);
+        if (base.size() > m.size() + 1 && std::string_view(base).substr(base.size() - m.size()) == m) {
+            base.resize(base.size() - m.size());
+            break;
+        }
+    }
+    if (!base.empty()) {
+        hints.families.push_back(base);
+        const std::string spaced = spacedFamily(base);
+        if (spaced != base) hints.families.push_back(spaced);
+    }
+
+    const std::string lower = lowercased(name);
+    if (containsAny(lower, {"courier", "mono", "menlo", "monaco", "consol", "typewriter", "code"})) {
+        hints.generic = "monospace";
+    } else if (containsAny(lower, {"marker", "felt", "chalk", "noteworthy", "hand", "script", "zapfino", "comic",
+                                   "chancery", "snell", "brush", "cursive"})) {
+        hints.generic = "cursive";
+    } else if (!containsAny(lower, {"sans"}) &&
+               containsAny(lower, {"times", "georgia", "serif", "garamond", "palatino", "baskerville", "bodoni",
+                                   "didot", "cochin", "cambria", "minion", "roman", "book"})) {
+        hints.generic = "serif";
+    }
+
+    const std::string& styleText = style.empty() ? lower : style;
+    if (containsAny(styleText, {"black", "heavy", "extrabold", "ultrabold"})) {
+        hints.weight = 800;
+    } else if (containsAny(styleText, {"semibold", "demibold"})) {
+        hints.weight = 600;
+    } else if (containsAny(styleText, {"bold"})) {
+        hints.weight = 700;
+    } else if (containsAny(styleText, {"medium"})) {
+        hints.weight = 500;
+    } else if (!style.empty() && containsAny(style, {"light", "thin"})) {
+        hints.weight = 300;
+    }
+    hints.italic = containsAny(styleText, {"italic", "oblique"});
+    return hints;
+}
+
+// The installed family fontconfig picks for the hints: its own substitutions for the family (metric-compatible
+// faces, a family's generic kind), then the generic family.
+std::string substitutedFamily(const NameHints& hints) {
+    if (!FcInit()) return {};
+    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), FcPatternDestroy);
+    for (const std::string& family : hints.families) {
+        FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    }
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(hints.generic));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(hints.weight));
+    FcPatternAddInteger(pattern.get(), FC_SLANT, hints.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> match(FcFontMatch(nullptr, pattern.get(), &result),
+                                                                  FcPatternDestroy);
+    if (!match) return {};
+    return stringOf(match.get(), FC_FAMILY);
+}
+
 }  // namespace
 
 const FontTable& FontTable::shared() {
@@ -145,6 +245,26 @@ std::optional<ResolvedFace> FontTable::resolve(std::string_view name) const {
     }
     if (regular) return *regular;
     return std::nullopt;
+}
+
+std::optional<ResolvedFace> FontTable::resolveForDrawing(std::string_view name) const {
+    if (name.empty()) return std::nullopt;
+    if (auto face = resolve(name)) return face;
+
+    const std::string key = lowercased(name);
+    std::lock_guard<std::mutex> hold(_substitutesLock);
+    if (auto known = _substitutes.find(key); known != _substitutes.end()) return known->second;
+
+    const NameHints hints = hintsOf(name);
+    std::string family = substitutedFamily(hints);
+    // Without fontconfig's answer the first alias target still draws: text is never lost for want of a face.
+    if (family.empty()) family = kAliasTargets[0];
+    ResolvedFace r;
+    r.face = {std::string(name), family, "", hints.weight, hints.italic, 100};
+    r.renderFamily = family;
+    r.renderWeight = hints.weight;
+    r.renderItalic = hints.italic;
+    return _substitutes.emplace(key, std::move(r)).first->second;
 }
 
 std::vector<std::string> FontTable::familyNames() const {

@@ -155,3 +155,30 @@ TEST_F(SMDocumentExchangeTest, DownloadTakesFilesInByExtension) {
     write("inbox/...smd", "x");
     EXPECT_FALSE(SMDocument::download(path("inbox/...smd")));
 }
+
+TEST_F(SMDocumentExchangeTest, IncomingExtensionsIgnoreCaseAndANamelessFileIsRefused) {
+    {
+        auto document = SMDocument::documentWithID("Real");
+        ASSERT_TRUE(document);
+        ASSERT_TRUE(document->commit());
+    }
+    ASSERT_TRUE(SMDocument::exportToDiskDocumentWithID("Real", false));
+    fs::create_directories(path("inbox"));
+    fs::copy_file(path("Real.smdz"), path("inbox/Upper.SMDZ"));
+    fs::copy_file(path("Real.smdz"), path("inbox/.smdz"));
+    fs::copy_file(path("Real.smdz"), path("inbox/.hidden.smdz"));
+
+    // The import list shows "X.SMDZ", so download takes it too.
+    EXPECT_EQ(SMDocument::download(path("inbox/Upper.SMDZ")), "Upper");
+    EXPECT_TRUE(SMDocument::doesIDExists("Upper"));
+
+    // A name that is only an extension, or starts with a dot, would make a hidden document with no name.
+    for (const char* nameless : {"inbox/.smdz", "inbox/.hidden.smdz"}) {
+        EXPECT_FALSE(SMDocument::importFromPath(path(nameless))) << nameless;
+        EXPECT_FALSE(SMDocument::download(path(nameless))) << nameless;
+        EXPECT_TRUE(fs::exists(path(nameless))) << nameless;  // a refused file is left where it was
+    }
+    for (const auto& entry : fs::directory_iterator(path(".data"))) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with('.')) << entry.path();
+    }
+}

@@ -138,6 +138,30 @@ TEST_F(ItemDrawingTest, ALinearGradientRunsBetweenTheFrameEdgesAlongItsAngle) {
     EXPECT_FALSE(ZNShapeRenderer::linearGradientEnds(0, {0, 40}));
 }
 
+// Documents carry font names this machine has no face of; their labels must still show.
+TEST_F(ItemDrawingTest, ALabelInAFontThatIsNotInstalledStillDrawsItsText) {
+    for (const char* name : {"Arial", "Courier", "Courier-Bold", "Times New Roman", "Georgia", "Verdana",
+                             "MarkerFelt-Thin", "Helvetica"}) {
+        auto item = square({100, 100}, 160);
+        item->setTextColor(gfx::Color::black());
+        item->setFontName(std::string(name));
+        item->setFontSize(24);
+        item->setInnerText(std::string("Label"));
+        ZNShapeRenderer renderer(this);
+        renderer.setItems(std::vector<skemo::ZNShapeModelObjectPtr>{item});
+        auto bitmap = drawStage(renderer, 200, 200);
+        const geom::Rect frame = item->textFrame();
+        int ink = 0;
+        for (int y = static_cast<int>(frame.minY()) + 2; y < static_cast<int>(frame.maxY()) - 2; ++y) {
+            for (int x = static_cast<int>(frame.minX()) + 2; x < static_cast<int>(frame.maxX()) - 2; ++x) {
+                const auto p = bitmap->pixel(x, y);
+                if (p.a > 200 && p.r < 128) ++ink;
+            }
+        }
+        EXPECT_GT(ink, 40) << name;
+    }
+}
+
 TEST_F(ItemDrawingTest, TextAlignmentsMapOntoParagraphAlignments) {
     EXPECT_EQ(ZNShapeRenderer::UIToCTAlignment(0), text::TextAlignment::Left);
     EXPECT_EQ(ZNShapeRenderer::UIToCTAlignment(1), text::TextAlignment::Center);

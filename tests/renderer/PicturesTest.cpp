@@ -52,14 +52,18 @@ TEST_F(PicturesTest, ALargerBackgroundPictureIsExportedWhole) {
 TEST_F(PicturesTest, AWhiteBackgroundLeavesPNGTransparentAndJPEGWhite) {
     ZNShapeRenderer renderer(this);
     renderer.setItems(std::vector<skemo::ZNShapeModelObjectPtr>{square({100, 100}, 50)});
-    for (const gfx::Color& white : {gfx::Color::white(), gfx::Color::rgb(1, 1, 1)}) {
+    // The default white is grey; a white picked as RGB ("FFFFFF" of the palettes) is painted opaque.
+    for (const auto& [white, alpha] : {std::pair{gfx::Color::white(), 0}, std::pair{gfx::Color::rgb(1, 1, 1), 255}}) {
         auto background = ZNBackground::backgroundWithColor(white);
         auto picture = renderer.renderInImageForSize({1024, 768}, background.get());
         ASSERT_TRUE(picture);
-        EXPECT_EQ(picture->pixel(500, 500).a, 0);
+        EXPECT_EQ(picture->pixel(500, 500).a, alpha);
         auto png = gfx::Image::decode(*picture->pngData());
         ASSERT_TRUE(png);
-        EXPECT_EQ(png->pixel(500, 500).a, 0);
+        EXPECT_EQ(png->pixel(500, 500).a, alpha);
+        if (alpha == 255) {
+            EXPECT_EQ(png->pixel(500, 500).r, 255);
+        }
         auto jpeg = ZNShapeRenderer::jpegDataForPicture(*picture, background.get());
         ASSERT_TRUE(jpeg);
         auto decoded = gfx::Image::decode(*jpeg);

@@ -36,7 +36,7 @@ AttributedString string(const std::string& s, TextAlignment alignment = TextAlig
 
 }  // namespace
 
-TEST(FontTest, AliasesFacesAndFamiliesResolveAndUnknownNamesGiveNothing) {
+TEST(FontTest, AliasesFacesAndFamiliesResolveAndOnlyAnEmptyNameGivesNothing) {
     struct Case {
         const char* name;
         const char* fontName;
@@ -58,10 +58,42 @@ TEST(FontTest, AliasesFacesAndFamiliesResolveAndUnknownNamesGiveNothing) {
         EXPECT_EQ(font->familyName(), c.family);
         EXPECT_EQ(font->size(), 12.0f);
     }
-    EXPECT_FALSE(Font::named("NoSuchFont-Bold", 12));
     EXPECT_FALSE(Font::named("", 12));
     EXPECT_FALSE(Font::named("Helvetica", 0));
     EXPECT_EQ(Font::named("Helvetica", 12)->withSize(20)->size(), 20.0f);
+}
+
+TEST(FontTest, NamesOfMissingFontsAreDrawnByAFittingInstalledFamily) {
+    struct Case {
+        const char* name;
+        const char* familyHas;  // what the substituted family's name shows of its kind
+        int weight;
+        bool italic;
+    };
+    const Case cases[] = {
+        {"Arial", "Sans", 400, false},
+        {"ArialMT", "Sans", 400, false},
+        {"Courier", "Mono", 400, false},
+        {"Courier-Bold", "Mono", 700, false},
+        {"Courier-BoldOblique", "Mono", 700, true},
+        {"Times New Roman", "Serif", 400, false},
+        {"TimesNewRomanPS-BoldItalicMT", "Serif", 700, true},
+        {"Georgia", "Serif", 400, false},
+        {"Verdana", "Sans", 400, false},
+        {"MarkerFelt-Thin", "Sans", 300, false},  // no handwriting face is installed: the default family draws
+        {"NoSuchFont-Bold", "Sans", 700, false},
+    };
+    for (const Case& c : cases) {
+        const auto font = Font::named(c.name, 12);
+        ASSERT_TRUE(font) << c.name;
+        EXPECT_EQ(font->fontName(), c.name);  // a document keeps the name it carries
+        EXPECT_NE(font->familyName().find(c.familyHas), std::string::npos) << c.name << " -> " << font->familyName();
+        EXPECT_EQ(font->withSize(20)->familyName(), font->familyName());
+    }
+    // The catalogue still lists only what is installed.
+    const auto families = FontCatalog::familyNames();
+    EXPECT_EQ(std::find(families.begin(), families.end(), "Courier"), families.end());
+    EXPECT_FALSE(FontCatalog::faceNamed("Courier-Bold"));
 }
 
 TEST(FontTest, CatalogueListsFamiliesAndTheirFaces) {

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -22,7 +23,8 @@ namespace {
 
 constexpr std::string_view kName = "render";
 
-// Takes the document's items as the editor would, then joins each connection to its two ends by their IDs.
+// Takes the document's items as the editor would, joins each connection to its two ends by their IDs and draws
+// them in the editor's order: by z position, items of equal z in the order they were handed over.
 class Collector : public SMDocumentRendererDelegate {
 public:
     explicit Collector(SMDocument* document) : _document(document) {}
@@ -49,6 +51,8 @@ public:
         }
         std::vector<std::shared_ptr<ZNShapeModelObject>> out(items.begin(), items.end());
         out.insert(out.end(), connections.begin(), connections.end());
+        std::stable_sort(out.begin(), out.end(),
+                         [](const auto& a, const auto& b) { return a->zPosition() < b->zPosition(); });
         return out;
     }
 
