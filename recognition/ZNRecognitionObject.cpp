@@ -19,22 +19,6 @@ namespace skemo {
 
 using base::Value;
 
-namespace {
-
-std::vector<gfx::PathElement> drawingElements(const Outline& outline) {
-    std::vector<gfx::PathElement> elements;
-    elements.reserve(outline.size());
-    for (const PathElement& e : outline) {
-        gfx::PathElement element;
-        element.type = static_cast<gfx::PathElementType>(e.kind);
-        element.points = e.points;
-        elements.push_back(element);
-    }
-    return elements;
-}
-
-}  // namespace
-
 ZNRecognitionObject::ZNRecognitionObject(MainObject* mainObject)
     : _mainObject(mainObject ? mainObject : &MainObject::sharedMainObject()) {}
 
@@ -69,8 +53,7 @@ void ZNRecognitionObject::processShapeForPoints(std::shared_ptr<ZNPointsArray> p
     const bool recognitionOn = state.shapeRecognition();
     ZNGeomShape shape = _engine->Recognize(buffer, {}, recognitionOn ? 1 : 0, recognitionOn);
 
-    const auto elements = drawingElements(shape.elements);
-    _mutablePath = ZNMutablePath(elements);
+    _mutablePath = ZNMutablePath(shape.elements);
     _shapeType = shape.type;
     _closed = shape.closed;
     const geom::Point canvas = state.canvasPosition();

@@ -41,16 +41,9 @@ std::optional<base::Array> PointsToPath::geometryOfShape(const store::ManagedObj
     ZNShapeRecognition engine;
     engine.FillGeomShape(shape, working, MainObject::sharedMainObject().shapeRecognition());
 
-    std::vector<gfx::PathElement> elements;
-    elements.reserve(shape.elements.size());
-    for (const PathElement& e : shape.elements) {
-        gfx::PathElement element;
-        element.type = static_cast<gfx::PathElementType>(e.kind);
-        element.points = e.points;
-        elements.push_back(element);
-    }
+    std::optional<base::Array> outline = ZNMutablePath(shape.elements).arrayRepresentation();
     ZNShapeRecognition::FreeGeomShape(shape);
-    return ZNMutablePath(elements).arrayRepresentation();
+    return outline;
 }
 
 bool PointsToPath::createDestinationInstancesForSourceInstance(store::ManagedObject& source,

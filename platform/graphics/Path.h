@@ -28,6 +28,13 @@ struct PathElement {
     // Only the first pointCount() entries are meaningful; the rest are zero.
     std::array<geom::Point, 3> points{};
 
+    // The elements the recognition engine builds outlines from.
+    static PathElement move(geom::Point p) { return {PathElementType::Move, {p}}; }
+    static PathElement line(geom::Point p) { return {PathElementType::Line, {p}}; }
+    static PathElement cubic(geom::Point control1, geom::Point control2, geom::Point end) {
+        return {PathElementType::Cubic, {control1, control2, end}};
+    }
+
     int pointCount() const { return pointCountForType(type); }
     friend bool operator==(const PathElement& a, const PathElement& b);
 };

@@ -278,7 +278,7 @@ private:
     float& length(int i) { return _lengths[size_t(i - _origin)]; }
     Float2& offset(int i) { return _offset[size_t(i - _origin)]; }
 
-    void emit(const Cubic& c) { _out.push_back(PathElement::cubic(c[1], c[2], c[3])); }
+    void emit(const Cubic& c) { _out.push_back(gfx::PathElement::cubic(c[1], c[2], c[3])); }
 
     // Emits a curve and answers true when the run fits; otherwise answers false with the split point.
     bool fitRun(int first, int last, geom::Point t1, geom::Point t2, int& split) {
@@ -391,7 +391,7 @@ private:
 
 void RestartPath(Outline& path, float x, float y) {
     path.clear();
-    path.push_back(PathElement::move({x, y}));
+    path.push_back(gfx::PathElement::move({x, y}));
 }
 
 void AppendPrimitive(Outline& path, const ConicParameters& data, int kind) {
@@ -403,17 +403,17 @@ void AppendPrimitive(Outline& path, const ConicParameters& data, int kind) {
     const float a = data.a;
     const float b = data.b;
     const size_t firstRotated = path.empty() ? 0 : path.size() - 1;
-    path.push_back(PathElement::cubic({cx + a, cy + kb}, {cx + ka, cy + b}, {cx, cy + b}));
-    path.push_back(PathElement::cubic({cx - ka, cy + b}, {cx - a, cy + kb}, {cx - a, cy}));
-    path.push_back(PathElement::cubic({cx - a, cy - kb}, {cx - ka, cy - b}, {cx, cy - b}));
-    path.push_back(PathElement::cubic({cx + ka, cy - b}, {cx + a, cy - kb}, {cx + a, cy}));
+    path.push_back(gfx::PathElement::cubic({cx + a, cy + kb}, {cx + ka, cy + b}, {cx, cy + b}));
+    path.push_back(gfx::PathElement::cubic({cx - ka, cy + b}, {cx - a, cy + kb}, {cx - a, cy}));
+    path.push_back(gfx::PathElement::cubic({cx - a, cy - kb}, {cx - ka, cy - b}, {cx, cy - b}));
+    path.push_back(gfx::PathElement::cubic({cx + ka, cy - b}, {cx + a, cy - kb}, {cx + a, cy}));
     if (data.r == 0.0f) return;
 
     const double cosR = std::cos(double(data.r));
     const double sinR = std::sin(double(data.r));
     const geom::Point center{cx, cy};
     for (size_t e = firstRotated; e < path.size(); ++e) {
-        PathElement& element = path[e];
+        gfx::PathElement& element = path[e];
         for (int k = 0; k < element.pointCount(); ++k) {
             geom::Point& p = element.points[size_t(k)];
             p = strokemath::rotated(p - center, cosR, sinR) + center;
@@ -423,7 +423,7 @@ void AppendPrimitive(Outline& path, const ConicParameters& data, int kind) {
 
 void AppendPrimitive(Outline& path, std::span<const geom::Point> points, int first, int last, int kind) {
     if (kind == PrimitiveLine) {
-        path.push_back(PathElement::line(points[size_t(last)]));
+        path.push_back(gfx::PathElement::line(points[size_t(last)]));
     } else if (kind == PrimitiveFittedCurve) {
         Outline curves = FitCurve(points, first, last);
         path.insert(path.end(), curves.begin(), curves.end());
@@ -433,7 +433,7 @@ void AppendPrimitive(Outline& path, std::span<const geom::Point> points, int fir
 Outline FitCurve(std::span<const geom::Point> points, int first, int last) {
     if (first >= last) {
         const geom::Point p = points[size_t(first)];
-        return {PathElement::cubic(p, p, p)};
+        return {gfx::PathElement::cubic(p, p, p)};
     }
     const geom::Point t1 = normalized(points[size_t(first + 1)] - points[size_t(first)]);
     const geom::Point t2 = normalized(points[size_t(last - 1)] - points[size_t(last)]);

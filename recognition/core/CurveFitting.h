@@ -3,7 +3,7 @@
 #include <span>
 
 #include "platform/geometry/Point.h"
-#include "recognition/core/PathElement.h"
+#include "recognition/core/ZNGeomShape.h"
 
 namespace skemo {
 

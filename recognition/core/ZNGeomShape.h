@@ -1,11 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/geometry/Point.h"
-#include "recognition/core/PathElement.h"
+#include "platform/graphics/Path.h"
 
 namespace skemo {
+
+// An outline as the engine builds it: the drawing library's own path elements (moves, lines and cubic curves
+// only), appended to at the end, so that it becomes a path or an item's outline without conversion.
+using Outline = std::vector<gfx::PathElement>;
 
 // The item kind codes. The numbers are stored in every item and must not change.
 enum ShapeType : std::uint32_t {

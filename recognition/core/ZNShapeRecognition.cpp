@@ -45,7 +45,7 @@ void appendPieces(Outline& outline, std::span<const geom::Point> points, const s
 void rotateOutline(Outline& outline, geom::Point center, double angle) {
     const double c = std::cos(angle);
     const double s = std::sin(angle);
-    for (PathElement& element : outline) {
+    for (gfx::PathElement& element : outline) {
         for (int k = 0; k < element.pointCount(); ++k) {
             geom::Point& p = element.points[size_t(k)];
             p = strokemath::rotated(p - center, c, s) + center;
@@ -58,7 +58,7 @@ void toShapeFrame(ZNGeomShape& shape) {
     const double r = -double(shape.rotation);
     const double c = std::cos(r);
     const double s = std::sin(r);
-    for (PathElement& element : shape.elements) {
+    for (gfx::PathElement& element : shape.elements) {
         for (int k = 0; k < element.pointCount(); ++k) {
             geom::Point& p = element.points[size_t(k)];
             p = strokemath::rotated(p - shape.center, c, s);
@@ -200,13 +200,13 @@ void ZNShapeRecognition::FillGeomShape(ZNGeomShape& shape, std::span<geom::Point
         case ShapeTypeTriangle:
             if (points.empty()) return;
             RestartPath(outline, points[0].x, points[0].y);
-            for (size_t i = 1; i < points.size(); ++i) outline.push_back(PathElement::line(points[i]));
-            if (shape.closed) outline.push_back(PathElement::line(points[0]));
+            for (size_t i = 1; i < points.size(); ++i) outline.push_back(gfx::PathElement::line(points[i]));
+            if (shape.closed) outline.push_back(gfx::PathElement::line(points[0]));
             break;
         case ShapeTypeLine:
             if (points.empty()) return;
             RestartPath(outline, points[0].x, points[0].y);
-            outline.push_back(PathElement::line(points.back()));
+            outline.push_back(gfx::PathElement::line(points.back()));
             break;
         case ShapeTypeLineAlternate:
         case ShapeTypeFreeCurve: {

@@ -198,7 +198,7 @@ TEST_F(OldDocumentOpeningTest, AFirstGenerationDocumentOpensThroughTwoStepsWithI
     ASSERT_EQ(elements.size(), expected.elements.size());
     ASSERT_FALSE(elements.empty());
     for (std::size_t i = 0; i < elements.size(); ++i) {
-        EXPECT_EQ(elements[i].type, static_cast<std::int32_t>(expected.elements[i].kind)) << i;
+        EXPECT_EQ(elements[i].type, static_cast<std::int32_t>(expected.elements[i].type)) << i;
         EXPECT_EQ(elements[i].points, expected.elements[i].points) << i;
     }
 

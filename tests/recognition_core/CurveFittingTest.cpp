@@ -6,12 +6,12 @@
 #include "tests/recognition_core/Strokes.h"
 
 using geom::Point;
+using gfx::PathElement;
+using gfx::PathElementType;
 using skemo::AppendPrimitive;
 using skemo::ConicParameters;
 using skemo::FitCurve;
 using skemo::Outline;
-using skemo::PathElement;
-using skemo::PathElementKind;
 
 namespace {
 
@@ -35,7 +35,7 @@ TEST(ConicPrimitiveTest, CircleIsFourQuarterArcs) {
     EXPECT_EQ(path[0], PathElement::move({10, 0}));
     const Point ends[] = {{0, 10}, {-10, 0}, {0, -10}, {10, 0}};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(path[size_t(i + 1)].kind, PathElementKind::Cubic);
+        EXPECT_EQ(path[size_t(i + 1)].type, PathElementType::Cubic);
         EXPECT_EQ(path[size_t(i + 1)].points[2], ends[i]);
     }
     EXPECT_EQ(path[1].points[0], (Point{10, 5.522847f}));
@@ -140,7 +140,7 @@ TEST(CurveFittingTest, CurvesFollowTheStrokeFromEndToEnd) {
     // Every cubic ends on a stroke point, in stroke order.
     size_t next = 0;
     for (const PathElement& c : curves) {
-        EXPECT_EQ(c.kind, PathElementKind::Cubic);
+        EXPECT_EQ(c.type, PathElementType::Cubic);
         while (next < points.size() && points[next] != c.points[2]) ++next;
         EXPECT_LT(next, points.size());
     }

@@ -267,8 +267,8 @@ std::string describe(const skemo::ZNGeomShape& shape, const std::vector<Point>& 
     appendFloat(out, shape.a);
     appendFloat(out, shape.b);
     appendFloat(out, shape.rotation);
-    for (const skemo::PathElement& element : shape.elements) {
-        out += " |" + std::to_string(int(element.kind));
+    for (const gfx::PathElement& element : shape.elements) {
+        out += " |" + std::to_string(int(element.type));
         for (int k = 0; k < element.pointCount(); ++k) appendPoint(out, element.points[size_t(k)]);
     }
     out += " ||";

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/geometry/Point.h"
-#include "recognition/core/PathElement.h"
+#include "platform/graphics/Path.h"
 #include "recognition/core/StrokeSegment.h"
 #include "recognition/core/StrokeSegmentation.h"
 #include "recognition/core/ZNGeomShape.h"
@@ -71,7 +71,7 @@ inline bool allFinite(const skemo::ZNGeomShape& shape) {
         !std::isfinite(shape.rotation)) {
         return false;
     }
-    for (const skemo::PathElement& e : shape.elements) {
+    for (const gfx::PathElement& e : shape.elements) {
         for (int k = 0; k < e.pointCount(); ++k) {
             if (!isFinite(e.points[size_t(k)])) return false;
         }

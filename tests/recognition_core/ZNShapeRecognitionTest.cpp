@@ -6,8 +6,8 @@
 #include "tests/recognition_core/Strokes.h"
 
 using geom::Point;
-using skemo::PathElement;
-using skemo::PathElementKind;
+using gfx::PathElement;
+using gfx::PathElementType;
 using skemo::ZNGeomShape;
 using skemo::ZNShapeRecognition;
 
@@ -63,8 +63,8 @@ TEST(RecognizeTest, TwoPointsAreALineThatIsNeverClosed) {
     EXPECT_FALSE(shape.closed);
     EXPECT_EQ(shape.center, (Point{25, 30}));
     ASSERT_EQ(shape.count, 2);
-    EXPECT_EQ(shape.elements[0].kind, PathElementKind::Move);
-    EXPECT_EQ(shape.elements[1].kind, PathElementKind::Line);
+    EXPECT_EQ(shape.elements[0].type, PathElementType::Move);
+    EXPECT_EQ(shape.elements[1].type, PathElementType::Line);
 }
 
 TEST(RecognizeTest, OnePointIsALineOfLengthZero) {
@@ -85,7 +85,7 @@ TEST(RecognizeTest, TwoStraightPiecesAreAnOpenPolylineEvenWhenTheEndsMeet) {
         EXPECT_FALSE(shape.closed);
         EXPECT_EQ(shape.rotation, 0.0f);
         ASSERT_EQ(shape.count, 3);
-        EXPECT_EQ(shape.elements[2].kind, PathElementKind::Line);
+        EXPECT_EQ(shape.elements[2].type, PathElementType::Line);
     }
 }
 
@@ -135,10 +135,10 @@ TEST(RecognizeTest, CircleIsAMoveAndFourCubicsAboutItsCentre) {
     EXPECT_NEAR(shape.center.x, 250, 3);
     EXPECT_NEAR(shape.center.y, 200, 3);
     ASSERT_EQ(shape.count, 5);
-    EXPECT_EQ(shape.elements[0].kind, PathElementKind::Move);
+    EXPECT_EQ(shape.elements[0].type, PathElementType::Move);
     EXPECT_NEAR(shape.elements[0].points[0].x, shape.a, 1e-4);
     EXPECT_EQ(shape.elements[0].points[0].y, 0);
-    for (int i = 1; i < 5; ++i) EXPECT_EQ(shape.elements[size_t(i)].kind, PathElementKind::Cubic);
+    for (int i = 1; i < 5; ++i) EXPECT_EQ(shape.elements[size_t(i)].type, PathElementType::Cubic);
     EXPECT_NEAR(shape.elements[2].points[2].x, -shape.a, 1e-4);
     EXPECT_NEAR(shape.elements[4].points[2].x, shape.a, 1e-4);
 }
@@ -222,8 +222,8 @@ TEST(RecognizeTest, FreeCurveModeFitsEveryPiece) {
         EXPECT_EQ(shape.closed, shapeRecognition);
         EXPECT_EQ(shape.rotation, 0.0f);
         EXPECT_GE(shape.count, 5);  // a move and at least one cubic for each of the four pieces
-        EXPECT_EQ(shape.elements[0].kind, PathElementKind::Move);
-        for (int i = 1; i < shape.count; ++i) EXPECT_EQ(shape.elements[size_t(i)].kind, PathElementKind::Cubic);
+        EXPECT_EQ(shape.elements[0].type, PathElementType::Move);
+        for (int i = 1; i < shape.count; ++i) EXPECT_EQ(shape.elements[size_t(i)].type, PathElementType::Cubic);
         EXPECT_EQ(points.back() == points.front(), shapeRecognition);
     }
     // Mode 1 with the switch off still tells straight from curved, but nothing closes.
@@ -243,8 +243,8 @@ TEST(RecognizeTest, MixedStraightAndCurvedClosedStrokeIsAFreeCurve) {
     const ZNGeomShape shape = recognize(points);
     EXPECT_EQ(shape.type, skemo::ShapeTypeFreeCurve);
     EXPECT_TRUE(shape.closed);
-    EXPECT_EQ(shape.elements[1].kind, PathElementKind::Line);
-    EXPECT_EQ(shape.elements.back().kind, PathElementKind::Cubic);
+    EXPECT_EQ(shape.elements[1].type, PathElementType::Line);
+    EXPECT_EQ(shape.elements.back().type, PathElementType::Cubic);
 }
 
 // Degenerate strokes of every kind still give a finite result in every mode.

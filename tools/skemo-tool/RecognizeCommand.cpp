@@ -47,9 +47,9 @@ std::string shapeJson(const ZNGeomShape& shape) {
     appendNumber(out, shape.rotation);
     out += ", \"elements\": [";
     for (size_t e = 0; e < shape.elements.size(); ++e) {
-        const PathElement& element = shape.elements[e];
+        const gfx::PathElement& element = shape.elements[e];
         if (e > 0) out += ", ";
-        out += '[' + std::to_string(static_cast<int>(element.kind)) + ", [";
+        out += '[' + std::to_string(static_cast<int>(element.type)) + ", [";
         for (int k = 0; k < element.pointCount(); ++k) {
             if (k > 0) out += ", ";
             appendPoint(out, element.points[size_t(k)]);
