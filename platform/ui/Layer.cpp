@@ -1,11 +1,9 @@
 #include "platform/ui/Layer.h"
 
 #include <algorithm>
-#include <cassert>
 #include <chrono>
 #include <cmath>
 
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/ui/LayerDelegate.h"
 
@@ -51,6 +49,7 @@ Layer::~Layer() {
 }
 
 void Layer::setBounds(const geom::Rect& bounds) {
+    SKEMO_ASSERT_MAIN_THREAD();
     const bool resized = bounds.size != _bounds.size;
     _bounds = bounds;
     if (resized && _needsDisplayOnBoundsChange) setNeedsDisplay();
@@ -76,6 +75,7 @@ void Layer::setFrame(const geom::Rect& frame) {
 }
 
 void Layer::setContentsScale(float scale) {
+    SKEMO_ASSERT_MAIN_THREAD();
     if (scale > 0.0f && scale != _contentsScale) {
         _contentsScale = scale;
         if (drawsContent()) setNeedsDisplay();
@@ -86,7 +86,7 @@ void Layer::addSublayer(const std::shared_ptr<Layer>& layer) { insertSublayer(la
 
 void Layer::insertSublayer(const std::shared_ptr<Layer>& layer, std::size_t index) {
     // Only the main thread changes the tree of what is shown; work elsewhere comes back on the main queue.
-    assert(base::DispatchQueue::isMainThread());
+    SKEMO_ASSERT_MAIN_THREAD();
     if (!layer || layer.get() == this || isDescendantOf(layer.get())) return;
     auto keep = layer;  // removing it from its old place may drop the last other reference
     if (layer->_superlayer == this) {
@@ -115,6 +115,7 @@ void Layer::insertSublayerBelow(const std::shared_ptr<Layer>& layer, const Layer
 }
 
 void Layer::removeFromSuperlayer() {
+    SKEMO_ASSERT_MAIN_THREAD();
     Layer* parent = _superlayer;
     if (!parent) return;
     auto keep = shared_from_this();
@@ -171,7 +172,7 @@ geom::Rect Layer::convertRectFromLayer(const geom::Rect& r, const Layer* other) 
 void Layer::setNeedsDisplay() { setNeedsDisplayInRect(_bounds); }
 
 void Layer::setNeedsDisplayInRect(const geom::Rect& rect) {
-    assert(base::DispatchQueue::isMainThread());
+    SKEMO_ASSERT_MAIN_THREAD();
     const geom::Rect r = rect.intersection(_bounds);
     if (r.isNull() || r.isEmpty()) return;
     _dirty = _dirty.unionWith(r);
@@ -232,6 +233,7 @@ void Layer::setDisplayObserver(DisplayObserver observer) { displayObserver() = s
 // Animations.
 
 void Layer::addAnimation(const std::shared_ptr<Animation>& animation, const std::string& key) {
+    SKEMO_ASSERT_MAIN_THREAD();
     if (!animation) return;
     if (!key.empty()) removeAnimationForKey(key);
     auto& clock = animationClock();
@@ -240,6 +242,7 @@ void Layer::addAnimation(const std::shared_ptr<Animation>& animation, const std:
 }
 
 void Layer::removeAnimationForKey(const std::string& key) {
+    SKEMO_ASSERT_MAIN_THREAD();
     auto it = std::find_if(_animations.begin(), _animations.end(), [&](auto& r) { return r.key == key; });
     if (it == _animations.end()) return;
     auto removed = it->animation;
@@ -250,6 +253,7 @@ void Layer::removeAnimationForKey(const std::string& key) {
 }
 
 void Layer::removeAllAnimations() {
+    SKEMO_ASSERT_MAIN_THREAD();
     auto removed = std::move(_animations);
     _animations.clear();
     unregisterAnimated();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/ThreadCheck.h"
 #include "platform/geometry/AffineTransform.h"
 #include "platform/geometry/Point.h"
 #include "platform/geometry/Rect.h"
@@ -49,6 +50,9 @@ enum class ContentsGravity {
 // A layer shows, from back to front: its shadow, its background colour (with rounded corners), its contents
 // picture or what its delegate drew, then its sublayers in order. Drawing by a delegate happens in the display
 // pass: setNeedsDisplayInRect() only collects the area, and the pass draws the union once.
+//
+// Layers belong to the main thread: their setters, the tree, marking and animations check it
+// (SKEMO_ASSERT_MAIN_THREAD).
 class Layer : public std::enable_shared_from_this<Layer> {
 public:
     Layer();
@@ -66,11 +70,20 @@ public:
     geom::Rect bounds() const { return _bounds; }
     void setBounds(const geom::Rect& bounds);
     geom::Point position() const { return _position; }
-    void setPosition(geom::Point position) { _position = position; }
+    void setPosition(geom::Point position) {
+        SKEMO_ASSERT_MAIN_THREAD();
+        _position = position;
+    }
     geom::Point anchorPoint() const { return _anchorPoint; }
-    void setAnchorPoint(geom::Point anchor) { _anchorPoint = anchor; }
+    void setAnchorPoint(geom::Point anchor) {
+        SKEMO_ASSERT_MAIN_THREAD();
+        _anchorPoint = anchor;
+    }
     const geom::AffineTransform& transform() const { return _transform; }
-    void setTransform(const geom::AffineTransform& transform) { _transform = transform; }
+    void setTransform(const geom::AffineTransform& transform) {
+        SKEMO_ASSERT_MAIN_THREAD();
+        _transform = transform;
+    }
     // The bounding box of the transformed bounds in the superlayer. Setting it places the layer as if its
     // transform were the identity: the bounds take the size and the position follows from the anchor.
     geom::Rect frame() const;
@@ -80,11 +93,20 @@ public:
 
     // Looks.
     bool isHidden() const { return _hidden; }
-    void setHidden(bool hidden) { _hidden = hidden; }
+    void setHidden(bool hidden) {
+        SKEMO_ASSERT_MAIN_THREAD();
+        _hidden = hidden;
+    }
     float opacity() const { return _opacity; }
-    void setOpacity(float opacity) { _opacity = opacity; }
+    void setOpacity(float opacity) {
+        SKEMO_ASSERT_MAIN_THREAD();
+        _opacity = opacity;
+    }
     const gfx::Color& backgroundColor() const { return _backgroundColor; }
-    void setBackgroundColor(const gfx::Color& color) { _backgroundColor = color; }
+    void setBackgroundColor(const gfx::Color& color) {
+        SKEMO_ASSERT_MAIN_THREAD();
+        _backgroundColor = color;
+    }
     bool isOpaque() const { return _opaque; }
     void setOpaque(bool opaque) { _opaque = opaque; }
     bool masksToBounds() const { return _masksToBounds; }
@@ -97,7 +119,10 @@ public:
     // The picture shown in the bounds, placed by the gravity; its points are `contentsScale` pixels each when
     // the gravity does not resize it.
     const std::shared_ptr<const gfx::Image>& contents() const { return _contents; }
-    void setContents(std::shared_ptr<const gfx::Image> image) { _contents = std::move(image); }
+    void setContents(std::shared_ptr<const gfx::Image> image) {
+        SKEMO_ASSERT_MAIN_THREAD();
+        _contents = std::move(image);
+    }
     float contentsScale() const { return _contentsScale; }
     void setContentsScale(float scale);
     ContentsGravity contentsGravity() const { return _gravity; }

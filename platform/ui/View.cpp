@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/foundation/ThreadCheck.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
@@ -63,6 +64,7 @@ View::~View() {
 geom::Rect View::frame() const { return _layer->frame(); }
 
 void View::setFrame(const geom::Rect& frame) {
+    SKEMO_ASSERT_MAIN_THREAD();
     const geom::Size oldSize = _layer->bounds().size;
     const geom::Rect f = frame.standardized();
     recordAnimated("position");
@@ -77,6 +79,7 @@ void View::setFrame(const geom::Rect& frame) {
 geom::Rect View::bounds() const { return _layer->bounds(); }
 
 void View::setBounds(const geom::Rect& bounds) {
+    SKEMO_ASSERT_MAIN_THREAD();
     const geom::Size oldSize = _layer->bounds().size;
     recordAnimated("bounds");
     _layer->setBounds(bounds.standardized());
@@ -86,6 +89,7 @@ void View::setBounds(const geom::Rect& bounds) {
 geom::Point View::center() const { return _layer->position(); }
 
 void View::setCenter(geom::Point center) {
+    SKEMO_ASSERT_MAIN_THREAD();
     recordAnimated("position");
     _layer->setPosition(center);
 }
@@ -93,6 +97,7 @@ void View::setCenter(geom::Point center) {
 const geom::AffineTransform& View::transform() const { return _layer->transform(); }
 
 void View::setTransform(const geom::AffineTransform& transform) {
+    SKEMO_ASSERT_MAIN_THREAD();
     recordAnimated("transform");
     _layer->setTransform(transform);
 }
@@ -100,6 +105,7 @@ void View::setTransform(const geom::AffineTransform& transform) {
 float View::alpha() const { return _layer->opacity(); }
 
 void View::setAlpha(float alpha) {
+    SKEMO_ASSERT_MAIN_THREAD();
     recordAnimated("opacity");
     _layer->setOpacity(std::clamp(alpha, 0.0f, 1.0f));
 }
@@ -130,6 +136,7 @@ void View::setClearsContextBeforeDrawing(bool clears) {
 void View::addSubview(const std::shared_ptr<View>& view) { insertSubview(view, _subviews.size()); }
 
 void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
+    SKEMO_ASSERT_MAIN_THREAD();
     if (!view || view.get() == this || isDescendantOfView(view.get())) return;
     auto keep = view;
     Window* oldWindow = view->window();
@@ -175,6 +182,7 @@ void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View* sib
 }
 
 void View::removeFromSuperview() {
+    SKEMO_ASSERT_MAIN_THREAD();
     View* parent = _superview;
     if (!parent) return;
     auto keep = std::static_pointer_cast<View>(shared_from_this());
@@ -329,10 +337,12 @@ bool View::pointInside(geom::Point p, const Event*) const { return bounds().cont
 void View::drawRect(const geom::Rect&, gfx::Context&) {}
 
 void View::setNeedsDisplay() {
+    SKEMO_ASSERT_MAIN_THREAD();
     if (drawsContent()) _layer->setNeedsDisplay();
 }
 
 void View::setNeedsDisplayInRect(const geom::Rect& rect) {
+    SKEMO_ASSERT_MAIN_THREAD();
     if (drawsContent()) _layer->setNeedsDisplayInRect(rect);
 }
 

@@ -53,7 +53,7 @@ enum class ContentMode {
 // A rectangle on screen in a tree of views. Each view has a layer that holds its geometry and looks; the view
 // adds touches, gesture recognisers, autoresizing, layout and drawing with drawRect(). A view's frame is in its
 // superview's coordinates, its bounds in its own; its centre is the layer's position and its transform turns
-// and scales it about the centre.
+// and scales it about the centre. Views belong to the main thread, which their setters and tree changes check.
 class View : public Responder, public LayerDelegate {
 public:
     View();

@@ -3,12 +3,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/View.h"
 #include "platform/ui/headless/HeadlessDriver.h"
 
 namespace {
@@ -175,3 +178,23 @@ TEST(LayerTest, ShadowsFallOutsideTheLayerAndMaskingClipsTheSublayers) {
 }
 
 }  // namespace
+
+TEST(LayerDeathTest, ALayerChangedOffTheMainThreadStopsTheProgram) {
+#if !SKEMO_THREAD_CHECKS
+    GTEST_SKIP() << "built without thread checks";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto layer = ui::Layer::create();
+    auto view = ui::View::create({0, 0, 10, 10});
+    const auto offMain = [](const std::function<void()>& call) { std::thread(call).join(); };
+    EXPECT_DEATH(offMain([&] {
+                     layer->setNeedsDisplayInRect({0, 0, 5, 5});
+                 }),
+                 "ui::Layer::setNeedsDisplayInRect.* ran on thread .*, off the main thread");
+    EXPECT_DEATH(offMain([&] { layer->setHidden(true); }), "ui::Layer::setHidden.*off the main thread");
+    EXPECT_DEATH(offMain([&] { view->setFrame({0, 0, 20, 20}); }), "ui::View::setFrame.*off the main thread");
+    // The same calls on the main thread are fine.
+    layer->setHidden(true);
+    view->setFrame({0, 0, 20, 20});
+    EXPECT_TRUE(layer->isHidden());
+}
