@@ -404,6 +404,14 @@ std::optional<base::Dictionary> PersistentStore::readMetadata(const std::string&
     }
     auto db = SqliteConnection::open(path, false, error);
     if (!db) return std::nullopt;
+    // A store killed during its first save is empty once SQLite has rolled its journal back (which the first read
+    // does). It is a new store, with no metadata yet, rather than a file of some other kind.
+    SqliteStatement count = db->prepare("SELECT count(*) FROM sqlite_master", error);
+    if (!count.isValid() || count.step() != SQLITE_ROW) {
+        fail(error, "The file at " + path + " is not a Skemo store: " + db->lastError());
+        return std::nullopt;
+    }
+    if (count.columnInteger(0) == 0) return base::Dictionary{};
     SqliteStatement table = db->prepare("SELECT type, sql FROM sqlite_master WHERE name = '_metadata'", error);
     if (!table.isValid() || table.step() != SQLITE_ROW || table.columnText(0) != "table" ||
         table.columnText(1) != createTableSQL(kMetadataTable, {{"key", "TEXT"}, {"value", "TEXT"}})) {

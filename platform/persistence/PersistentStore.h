@@ -42,7 +42,8 @@ public:
     static std::shared_ptr<PersistentStore> open(const std::string& path,
                                                  std::shared_ptr<const ManagedObjectModel> model,
                                                  const StoreOptions& options, std::string* error);
-    // The metadata of the store file at the path, read without the model and without writing.
+    // The metadata of the store file at the path, read without the model and without writing. An empty store (a
+    // new one never saved) has none: the dictionary is empty.
     static std::optional<base::Dictionary> readMetadata(const std::string& path, std::string* error);
 
     const std::string& path() const { return _path; }

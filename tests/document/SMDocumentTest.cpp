@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -227,4 +229,35 @@ TEST_F(SMDocumentTest, AStoreCarryingATriggerIsRefusedAndLeftAsItWas) {
 
     EXPECT_FALSE(SMDocument::documentWithID("Tampered"));
     EXPECT_EQ(base::Files::readFile(store, 1 << 24), before);
+}
+
+TEST_F(SMDocumentTest, AStoreKilledDuringItsFirstSaveOpensAsANewDocument) {
+    ASSERT_TRUE(SMDocument::createFilePackageForID("Killed"));
+    const std::string store = path(".data/Killed.smp/data.smd");
+    // A writer dies in the middle of the first transaction, after SQLite has had to spill pages into the file:
+    // the file holds part of a database and a hot journal lies beside it.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(store.c_str(), &db);
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 10; BEGIN; CREATE TABLE t(x); "
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                     "INSERT INTO t SELECT randomblob(4000) FROM n;",
+                     nullptr, nullptr, nullptr);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(fs::exists(store + "-journal"));
+    ASSERT_GT(fs::file_size(store), 0u);
+
+    auto document = SMDocument::documentWithID("Killed");
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(document->commit());
+    document.reset();
+    // A plain empty file is a new store too.
+    std::filesystem::resize_file(store, 0);
+    EXPECT_TRUE(SMDocument::documentWithID("Killed"));
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +48,16 @@ protected:
     std::string documents() const { return "--documents '" + _root.string() + "' "; }
     std::string circle() const { return "'" + (_root / "circle.json").string() + "'"; }
 
+    // SQLite's file change counter (big-endian at offset 24 of the header), which every committed write
+    // transaction of a rollback-journal store moves on by one.
+    std::uint32_t changeCounter(const std::string& ID) const {
+        std::ifstream store(_root / ".data" / (ID + ".smp") / "data.smd", std::ios::binary);
+        unsigned char bytes[28] = {};
+        store.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+        return std::uint32_t{bytes[24]} << 24 | std::uint32_t{bytes[25]} << 16 | std::uint32_t{bytes[26]} << 8 |
+               bytes[27];
+    }
+
     std::filesystem::path _root;
 };
 
@@ -60,13 +71,17 @@ TEST_F(StrokeToolTest, AStrokeBecomesAStoredItemOfTheDocument) {
     EXPECT_NE(drawn.out.find("\"position\":[100.0,100.0]"), std::string::npos) << drawn.out;
     EXPECT_NE(drawn.out.find("\"scale\":0.5"), std::string::npos) << drawn.out;
 
+    // One stroke is one save, with the item's sequence number in it.
+    const std::uint32_t before = changeCounter("Plan");
     const Result again = tool("stroke " + documents() + "--doc Plan --recognition off " + circle());
+    EXPECT_EQ(changeCounter("Plan"), before + 1);
     EXPECT_NE(again.out.find("\"className\":\"ZNShapeCustomModel\""), std::string::npos) << again.out;
     EXPECT_NE(again.out.find("\"ID\":2"), std::string::npos) << again.out;
 
     const Result dump = tool("docs " + documents() + "dump Plan");
     EXPECT_NE(dump.out.find("\"entity\": \"ZNShapeEllipseModel\""), std::string::npos) << dump.out;
     EXPECT_NE(dump.out.find("\"entity\": \"ZNShapeCustomModel\""), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("\"seqn\": 2"), std::string::npos) << dump.out;
 }
 
 TEST_F(StrokeToolTest, BadInputIsRefusedAndWritesNothing) {

@@ -1,6 +1,6 @@
 // skemo-tool stroke: draws one stroke into a document the way the editor does when a finger lifts. The stroke goes
 // through the recognition object, which makes an item of the recognised kind in the document; the document is
-// saved, and the new item's dictionary form is printed as one JSON object.
+// saved once, and the new item's dictionary form is printed as one JSON object.
 
 #include <stdlib.h>
 
@@ -152,6 +152,9 @@ int runStroke(const Invocation& io) {
         return 1;
     }
     SMDocument::setCurrentDocument(document);
+    // The item is saved once, below, with its sequence number: an item saved as it is made, as the editor's
+    // auto-commit does, would be on disk without one until the second save, and a kill in between would keep it so.
+    document->disableAutoCommit();
     ToolDelegate delegate(*existing);
     ZNRecognitionObject recognizer;
     recognizer.setDelegate(&delegate);
