@@ -1,6 +1,7 @@
 #include "platform/persistence/ManagedObjectContext.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UndoManager.h"
@@ -122,6 +123,11 @@ bool ManagedObjectContext::load(const std::shared_ptr<PersistentStore>& store, c
         }
     }
 
+    std::vector<ManagedObject*> objects;
+    objects.reserve(loaded.size());
+    for (const auto& entry : loaded) objects.push_back(entry.first);
+    cutContainmentCycles(objects, store->path());
+
     // Waking up is not a change to save or to undo.
     _loading = true;
     if (_undoManager) _undoManager->disableUndoRegistration();
@@ -129,6 +135,54 @@ bool ManagedObjectContext::load(const std::shared_ptr<PersistentStore>& store, c
     if (_undoManager) _undoManager->enableUndoRegistration();
     _loading = false;
     return true;
+}
+
+// A to-one relationship into the object's own entity tree chains objects together: a member names its group,
+// which names its own group, and so on. A file from elsewhere may close such a chain into a ring (a group that
+// contains itself, or two that contain each other), and everything that walks the members would then go round for
+// ever. Each ring is cut at the link that closes it, before any object wakes, so the objects load unrelated there.
+// Every chain is walked once, without recursion, so that a long one costs no more than its length.
+void ManagedObjectContext::cutContainmentCycles(const std::vector<ManagedObject*>& loaded,
+                                                const std::string& storePath) {
+    enum : std::uint8_t { Unseen, OnWalk, Done };
+    std::vector<std::string> names;
+    for (const ManagedObject* object : loaded) {
+        const EntityDescription& entity = *object->_entity;
+        for (std::size_t r = 0; r < entity.relationships().size(); ++r) {
+            const auto& relationship = entity.relationships()[r];
+            if (relationship.toMany || &entity.relationshipDestination(r)->root() != &entity.root()) continue;
+            if (std::find(names.begin(), names.end(), relationship.name) == names.end())
+                names.push_back(relationship.name);
+        }
+    }
+    std::unordered_map<const ManagedObject*, std::uint8_t> state;
+    std::vector<ManagedObject*> walk;
+    std::size_t cut = 0;
+    for (const std::string& name : names) {
+        state.clear();
+        for (ManagedObject* start : loaded) {
+            walk.clear();
+            for (ManagedObject* object = start; object && state[object] == Unseen;) {
+                const auto index = object->_entity->relationshipIndex(name);
+                if (!index || object->_entity->relationships()[*index].toMany) break;
+                state[object] = OnWalk;
+                walk.push_back(object);
+                const auto next = object->_relations[*index].one.lock();
+                if (next && state[next.get()] == OnWalk) {
+                    // The link back into the walk closes the ring: both of its sides go.
+                    object->_relations[*index].one.reset();
+                    auto& back = next->_relations[object->_entity->inverseIndex(*index)];
+                    back.one.reset();
+                    std::erase_if(back.many, [&](const auto& weak) { return weak.lock().get() == object; });
+                    ++cut;
+                    break;
+                }
+                object = next.get();
+            }
+            for (ManagedObject* object : walk) state[object] = Done;
+        }
+    }
+    if (cut) base::log("Cut %zu rings of objects that contain themselves in %s", cut, storePath.c_str());
 }
 
 std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObjectForEntityForName(std::string_view entityName) {

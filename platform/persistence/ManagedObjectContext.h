@@ -83,6 +83,7 @@ private:
     std::vector<std::shared_ptr<PersistentStore>> currentStores();
     Table* table(const PersistentStore& store, const EntityDescription& root);
     bool load(const std::shared_ptr<PersistentStore>& store, const EntityDescription& root, std::string* error);
+    void cutContainmentCycles(const std::vector<ManagedObject*>& loaded, const std::string& storePath);
     bool noteUpdated(ManagedObject* object);
     void forget(const std::vector<ManagedObject*>& objects);
     void detachAll();

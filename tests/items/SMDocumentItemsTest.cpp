@@ -1,10 +1,12 @@
 // Items in a real document: made in its store, deleted with one undo step, and found again after a reopen.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "model/ZNShapeGroup.h"
 #include "model/ZNShapePolygonModel.h"
@@ -90,4 +92,60 @@ TEST_F(SMDocumentItemsTest, ItemsSurviveASaveAndAReopen) {
     EXPECT_EQ(item->ID(), 7u);
     EXPECT_EQ(item->position(), geom::Point(120, 80));
     EXPECT_EQ(item->innerText(), std::optional<std::string>("kept"));
+}
+
+TEST_F(SMDocumentItemsTest, GroupsThatContainThemselvesAreCutLooseAndALongChainOfGroupsOpens) {
+    constexpr int kDepth = 5000;
+    {
+        auto document = open();
+        document->disableAutoCommit();
+        ZNShapeModelObjectPtr inner = square({50, 50});
+        inner->setID(1);
+        for (int i = 0; i < kDepth; ++i) {
+            auto group = ZNShapeGroup::createWithItems({inner});
+            group->setID(static_cast<std::uint32_t>(2 + i));
+            inner = group;
+        }
+        // Two more groups, each of one square, which the file will make contain themselves and each other.
+        for (std::uint32_t ID : {9001u, 9002u, 9003u}) {
+            auto member = square({300, 300});
+            member->setID(ID + 100);
+            ZNShapeGroup::createWithItems({member})->setID(ID);
+        }
+        ASSERT_TRUE(document->commit());
+        SMDocument::setCurrentDocument(nullptr);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((_root / ".data/Items.smp/data.smd").c_str(), &db), SQLITE_OK);
+    const char* rings =
+        "UPDATE ZNShapeModelObject SET containingGroup = _pk WHERE ID = 9001;"
+        "UPDATE ZNShapeModelObject SET containingGroup = (SELECT _pk FROM ZNShapeModelObject WHERE ID = 9003) "
+        "WHERE ID = 9002;"
+        "UPDATE ZNShapeModelObject SET containingGroup = (SELECT _pk FROM ZNShapeModelObject WHERE ID = 9002) "
+        "WHERE ID = 9003;";
+    ASSERT_EQ(sqlite3_exec(db, rings, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    auto reopened = open();
+    const auto items = reopened->selectModelsWithTypeName(ZNShapeModelObject::entityName);
+    ASSERT_TRUE(items);
+    std::map<std::uint32_t, ZNShapeModelObjectPtr> byID;
+    for (const auto& object : *items) {
+        auto item = std::dynamic_pointer_cast<ZNShapeModelObject>(object);
+        byID[item->ID()] = item;
+    }
+    ASSERT_EQ(byID.size(), static_cast<std::size_t>(kDepth + 7));
+    // The chain is whole: every group holds the one below it.
+    for (std::uint32_t ID = 1; ID < kDepth + 1; ++ID) {
+        ASSERT_EQ(byID[ID]->containingGroup(), byID[ID + 1]) << ID;
+    }
+    EXPECT_FALSE(byID[kDepth + 1]->containingGroup());
+    EXPECT_EQ(byID[1]->position(), geom::Point(50, 50));
+    // Each ring lost the link that closed it, so no group is inside itself.
+    for (std::uint32_t ID : {9001u, 9002u, 9003u}) {
+        int steps = 0;
+        for (auto group = byID[ID]->containingGroup(); group && steps < 3; group = group->containingGroup()) ++steps;
+        EXPECT_LT(steps, 2) << ID;
+        EXPECT_EQ(byID[ID + 100]->containingGroup(), byID[ID]);
+    }
 }

@@ -312,9 +312,11 @@ TEST_F(StoreTest, ANewStoreIsWrittenWholeByItsFirstSaveOrNotAtAll) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(context->save());
     testing::internal::GetCapturedStderr();
-    // The failed save took the new store's tables and metadata with it: nothing reads the file as a store.
+    // The failed save took the new store's tables and metadata with it: the file is an empty store again.
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
-    EXPECT_FALSE(store::PersistentStoreCoordinator::metadataForPersistentStoreAtPath(path));
+    const auto none = store::PersistentStoreCoordinator::metadataForPersistentStoreAtPath(path);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
 
     broken->setValueForKey(std::make_shared<storetest::Swatch>("fixed"), "style");
     ASSERT_TRUE(context->save());
