@@ -139,6 +139,9 @@ std::shared_ptr<gfx::Image> ZNShapeRenderer::pictureOfItems(std::vector<std::sha
                                                             geom::Size size, ZNBackground* background,
                                                             MainObject* state) {
     ZNShapeRenderer renderer(nullptr, false, state);
+    // Set before the items, whose setting redraws: from here on the renderer stays away from the stage's
+    // transaction state, which the main thread may be using while this picture is drawn elsewhere.
+    renderer._picturesOnly = true;
     renderer.setItems(std::move(items));
     return renderer.renderInImageForSize(size, background);
 }

@@ -9,6 +9,7 @@
 #include "model/ItemValues.h"
 #include "model/MainObject.h"
 #include "model/ZNShapeModelObject.h"
+#include "platform/foundation/ThreadCheck.h"
 #include "platform/graphics/Context.h"
 #include "platform/ui/Layer.h"
 
@@ -16,7 +17,8 @@ namespace skemo {
 
 namespace {
 
-// The state transactions share across every renderer of the process. Only the main thread touches it.
+// The state transactions share across every stage renderer of the process. Only the main thread touches it (the
+// transaction calls check); a picture's own renderer never does, since it may draw on any thread.
 struct TransactionState {
     bool open = false;
     geom::Rect pending = geom::Rect::null();
@@ -59,8 +61,8 @@ ZNShapeRenderer::ZNShapeRenderer(ZNShapeRendererDelegate* target, bool shouldBeG
 
 ZNShapeRenderer::~ZNShapeRenderer() {
     detachSource();
-    // Commits must never reach a renderer that is gone.
-    if (transactions().global == this) transactions().global = nullptr;
+    // Commits must never reach a renderer that is gone. A picture's renderer was never the global one.
+    if (!_picturesOnly && transactions().global == this) transactions().global = nullptr;
 }
 
 // ---- Item source
@@ -150,6 +152,9 @@ void ZNShapeRenderer::renderInContext(gfx::Context& context, const ZNRenderOptio
 }
 
 void ZNShapeRenderer::redraw() {
+    // A picture's renderer has no layer to mark, and the transaction state belongs to the main thread.
+    if (_picturesOnly) return;
+    SKEMO_ASSERT_MAIN_THREAD();
     auto& t = transactions();
     if (t.open) {
         const geom::Size canvas = _state.canvasSize();
@@ -176,6 +181,8 @@ geom::Rect ZNShapeRenderer::getContentRect() const {
 // ---- Change handling
 
 void ZNShapeRenderer::markChangedRect(geom::Rect rect, bool round) {
+    if (_picturesOnly) return;
+    SKEMO_ASSERT_MAIN_THREAD();
     if (round) rect = rounded(rect);
     auto& t = transactions();
     if (t.open) {
@@ -192,6 +199,7 @@ void ZNShapeRenderer::markChangedRect(geom::Rect rect, bool round) {
 
 void ZNShapeRenderer::observeValueForKey(const std::string& key, base::Observable& object, const base::Change& change,
                                          void* context) {
+    if (_picturesOnly) return;
     takeStageSettings();
     auto& t = transactions();
     const float haloMargin = 8.0f * _invertedScale;
@@ -240,6 +248,7 @@ void ZNShapeRenderer::observeValueForKey(const std::string& key, base::Observabl
 // ---- Transactions
 
 void ZNShapeRenderer::beginTransaction() {
+    SKEMO_ASSERT_MAIN_THREAD();
     auto& t = transactions();
     if (t.open) return;
     t.open = true;
@@ -248,6 +257,7 @@ void ZNShapeRenderer::beginTransaction() {
 }
 
 void ZNShapeRenderer::commitTransaction() {
+    SKEMO_ASSERT_MAIN_THREAD();
     auto& t = transactions();
     if (!t.open) return;
     t.open = false;
@@ -267,6 +277,9 @@ void ZNShapeRenderer::commitTransaction() {
     t.widestLine = 1.0f;
 }
 
-bool ZNShapeRenderer::inTransaction() { return transactions().open; }
+bool ZNShapeRenderer::inTransaction() {
+    SKEMO_ASSERT_MAIN_THREAD();
+    return transactions().open;
+}
 
 }  // namespace skemo

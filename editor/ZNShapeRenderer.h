@@ -42,8 +42,9 @@ struct ZNRenderOptions {
 // marks their union once, in the layer of the global renderer (the last one made with shouldBeGlobal).
 //
 // Renderers also draw the whole canvas, background included, into pictures of a given size (Pictures below).
-// Everything here runs on the main thread; a picture wanted elsewhere is made by a renderer of its own
-// (pictureOfItems), so that the stage renderer's zoom and flags are never changed from another thread.
+// Everything here runs on the main thread (the transaction calls and marking check it); a picture wanted elsewhere
+// is made by a renderer of its own (pictureOfItems), which touches neither the stage renderer's zoom and flags nor
+// the shared transaction state.
 //
 // Coordinates run y-down in every target, the stage layer and pictures alike, so the same item gives the same
 // picture in both, shadows included: a shadow offset of (2, 3) always falls right and down.
@@ -165,6 +166,9 @@ private:
     float _invertedScale = 1.0f;
     bool _renderSelection = false;
     bool _renderGrid = false;
+    // Made by pictureOfItems: draws pictures only, marks nothing and never touches the shared transaction state,
+    // so that it can draw on any thread.
+    bool _picturesOnly = false;
     geom::AffineTransform _renderTransform;
     Statistics _statistics;
 };

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "editor/ZNShapeRenderer.h"
 #include "model/ItemValues.h"
 #include "model/MainObject.h"
@@ -143,6 +145,37 @@ TEST_F(ZNShapeRendererTest, RedrawInATransactionMarksTheCanvasClippedToTheLayer)
     ASSERT_EQ(marks.size(), 1u);
     // The 1024 × 768 canvas at (100, 50) in a 768 × 1004 layer.
     EXPECT_EQ(marks[0], geom::Rect(100, 50, 668, 768));
+}
+
+TEST_F(ZNShapeRendererTest, APictureDrawnOnAWorkerLeavesTheOpenTransactionAlone) {
+    ZNShapeRenderer renderer(this);
+    renderer.setItems(list);
+    auto changed = square({100, 100}, 20);
+    auto other = square({500, 400}, 40);
+    list->addItem(changed);
+    list->addItem(other);
+
+    // What the commit marks for one change, with or without a picture of the items drawn on a worker thread while
+    // the transaction is open.
+    const auto markedFor = [&](bool pictureMeanwhile) {
+        marks.clear();
+        ZNShapeRenderer::beginTransaction();
+        changed->setStrokeColor(pictureMeanwhile ? gfx::Color::rgb(1, 0, 0) : gfx::Color::rgb(0, 0, 1));
+        if (pictureMeanwhile) {
+            std::shared_ptr<gfx::Image> picture;
+            std::thread worker([&] {
+                picture = ZNShapeRenderer::pictureOfItems({changed, other}, {256, 256}, nullptr);
+            });
+            worker.join();
+            EXPECT_TRUE(picture);
+        }
+        ZNShapeRenderer::commitTransaction();
+        return marks;
+    };
+    const std::vector<geom::Rect> alone = markedFor(false);
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_LT(alone[0].width(), 100.0f);  // the changed item's area, not the canvas
+    EXPECT_EQ(markedFor(true), alone);
 }
 
 TEST_F(ZNShapeRendererTest, AddingAndRemovingItemsMarksTheirArea) {
