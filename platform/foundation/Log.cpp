@@ -6,6 +6,25 @@
 
 namespace base {
 
+namespace {
+
+std::mutex& logMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<void(std::string_view)>& logSink() {
+    static std::function<void(std::string_view)> sink;
+    return sink;
+}
+
+}  // namespace
+
+void setLogSink(std::function<void(std::string_view line)> sink) {
+    std::lock_guard lock(logMutex());
+    logSink() = std::move(sink);
+}
+
 void logv(const char* format, std::va_list args) {
     std::va_list copy;
     va_copy(copy, args);
@@ -15,9 +34,12 @@ void logv(const char* format, std::va_list args) {
     std::string line(static_cast<std::size_t>(length), '\0');
     std::vsnprintf(line.data(), line.size() + 1, format, args);
     // One line per call, even from several threads at once.
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
-    std::fprintf(stderr, "skemo: %s\n", line.c_str());
+    std::lock_guard lock(logMutex());
+    if (logSink()) {
+        logSink()(line);
+    } else {
+        std::fprintf(stderr, "skemo: %s\n", line.c_str());
+    }
 }
 
 void log(const char* format, ...) {

@@ -23,6 +23,35 @@
 
 namespace skemo::tool {
 
+extern const std::string_view recognizeHelp;
+const std::string_view recognizeHelp =
+    R"help(Runs the recognition engine on strokes and prints the fitted shape of each as one JSON object.
+
+Input: the file, or standard input for - or no file. A stroke is an array of [x, y] points,
+  [[0, 0], [50, 3], [100, 0]]
+or an object with one time in seconds per point (the times are optional):
+  {"points": [[0, 0], [50, 3], [100, 0]], "timestamps": [0, 0.02, 0.04]}
+Coordinates must be finite and within a float's range (about 3.4e38).
+
+Options:
+  --recognition on|off  the user's shape recognition switch; off makes no stroke closed (default on)
+  --mode N              1 recognises shapes; any other number makes every stroke a free curve (default 1)
+  --jsonl               every non-blank line is one stroke and gets one line of output; a bad line gets
+                        {"error": "line N: ..."} and a line on standard error, and the next line goes on
+                        (status 1 when any line was bad)
+
+Output: {"type", "closed", "center", "a", "b", "rotation", "elements"}
+  type      1 circle, 2 polygon, 3 square, 4 rectangle, 5 triangle, 6 or 8 line, 10 ellipse, 100 free curve
+  closed    whether the stroke was taken as a closed outline
+  center    [x, y], the shape's centre in the stroke's coordinates
+  a, b      a circle's radius (a), an ellipse's semi-axes along its own x and y axes; 0 for other kinds
+  rotation  the shape's turn in radians, clockwise on screen
+  elements  the outline in the shape's own frame (centre at the origin, before the rotation), as
+            [kind, [[x, y], ...]]: 0 move, 1 line, 2 quadratic curve, 3 cubic curve (two control points,
+            then the end), 4 close
+Numbers are the shortest text that reads back to the same float.
+)help";
+
 namespace {
 
 constexpr std::string_view kName = "recognize";
@@ -62,44 +91,27 @@ std::string shapeJson(const ZNGeomShape& shape) {
 
 std::string errorJson(const std::string& message) { return nlohmann::json{{"error", message}}.dump(); }
 
+constexpr OptionSpec kOptions[] = {{"--recognition", true}, {"--mode", true}, {"--jsonl", false}};
+
 // Parses the options; answers a usage message when they are wrong.
 std::optional<std::string> parseOptions(std::span<const std::string> args, Options& options) {
-    bool haveFile = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        std::string value;
-        const bool takesValue = arg.starts_with("--recognition") || arg.starts_with("--mode");
-        if (takesValue) {
-            if (const size_t eq = arg.find('='); eq != std::string::npos) {
-                value = arg.substr(eq + 1);
-                arg.resize(eq);
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-            } else {
-                return arg + " needs a value";
-            }
-        }
-        if (arg == "--recognition") {
-            if (value != "on" && value != "off") return "--recognition takes on or off, not \"" + value + "\"";
-            options.shapeRecognition = value == "on";
-        } else if (arg == "--mode") {
-            int mode = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), mode);
-            if (ec != std::errc{} || end != value.data() + value.size()) {
-                return "--mode takes a whole number, not \"" + value + "\"";
-            }
-            options.mode = mode;
-        } else if (arg == "--jsonl") {
-            options.jsonl = true;
-        } else if (arg != "-" && arg.starts_with("-")) {
-            return "unknown option " + arg;
-        } else if (haveFile) {
-            return "only one input file can be given";
-        } else {
-            options.file = arg;
-            haveFile = true;
-        }
+    Arguments parsed;
+    if (auto problem = parseArguments(args, kOptions, parsed)) return problem;
+    if (const auto value = parsed.value("--recognition")) {
+        if (*value != "on" && *value != "off") return "--recognition takes on or off, not \"" + *value + "\"";
+        options.shapeRecognition = *value == "on";
     }
+    if (const auto value = parsed.value("--mode")) {
+        int mode = 0;
+        const auto [end, ec] = std::from_chars(value->data(), value->data() + value->size(), mode);
+        if (ec != std::errc{} || end != value->data() + value->size()) {
+            return "--mode takes a whole number, not \"" + *value + "\"";
+        }
+        options.mode = mode;
+    }
+    options.jsonl = parsed.has("--jsonl");
+    if (parsed.operands.size() > 1) return "only one input file can be given";
+    if (!parsed.operands.empty()) options.file = parsed.operands[0];
     return std::nullopt;
 }
 
@@ -109,11 +121,7 @@ int runRecognize(const Invocation& io) {
     Options options;
     if (const auto problem = parseOptions(io.args, options)) return reportUsageError(io, kName, *problem);
 
-    std::ifstream file;
-    std::istream* input = openInput(io, kName, options.file, file);
-    if (input == nullptr) return 1;
     const std::string source = options.file == "-" ? "<stdin>" : options.file;
-
     ZNShapeRecognition engine;
     auto recognize = [&](Stroke& stroke) {
         ZNGeomShape shape = engine.Recognize(stroke.points, stroke.timestamps, options.mode, options.shapeRecognition);
@@ -123,8 +131,9 @@ int runRecognize(const Invocation& io) {
     };
 
     if (!options.jsonl) {
-        const std::string text{std::istreambuf_iterator<char>(*input), std::istreambuf_iterator<char>()};
-        Parsed parsed = parseStroke(text, true);
+        const auto text = readInput(io, kName, options.file);
+        if (!text) return 1;
+        Parsed parsed = parseStroke(*text, true);
         if (!parsed.stroke) {
             reportError(io, kName, source + ": " + parsed.error);
             return 1;
@@ -133,6 +142,9 @@ int runRecognize(const Invocation& io) {
         return 0;
     }
 
+    std::ifstream file;
+    std::istream* input = openInput(io, kName, options.file, file);
+    if (input == nullptr) return 1;
     int status = 0;
     std::string line;
     for (size_t number = 1; std::getline(*input, line); ++number) {
@@ -146,6 +158,10 @@ int runRecognize(const Invocation& io) {
             io.out << errorJson(message) << '\n';
             status = 1;
         }
+    }
+    if (input->bad()) {
+        reportError(io, kName, "cannot read " + (options.file == "-" ? std::string("standard input") : options.file));
+        return 1;
     }
     return status;
 }

@@ -1,9 +1,15 @@
 // skemo-tool render: a document's export picture, as PNG or JPEG.
 
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,6 +24,23 @@
 #include "tools/skemo-tool/Command.h"
 
 namespace skemo::tool {
+
+extern const std::string_view renderHelp;
+const std::string_view renderHelp =
+    R"help(Draws a document's export picture, as the editor's export does, and writes it as PNG or JPEG.
+Prints the file written and the picture's real size in pixels, "FILE WIDTHxHEIGHT".
+
+Options:
+  --documents DIR  the documents folder; it must exist (default: $SKEMO_DOCUMENTS, else
+                   ~/.local/share/skemo/Documents)
+  --doc ID         the document (needed)
+  --size WxH       the box the picture fits within, in pixels, each side from 1 to 16384 (default 2048x1536).
+                   The picture keeps the canvas's proportions, so one side is usually smaller than asked:
+                   a square canvas gives a square picture. A size whose picture would not fit in the memory
+                   that is free is refused.
+  --out FILE       the file to write, replaced if it exists; .png, or .jpg/.jpeg for JPEG (flattened onto the
+                   canvas colour, white when there is none)
+)help";
 
 namespace {
 
@@ -64,41 +87,63 @@ private:
     std::uint32_t _lastID = 100000;
 };
 
-int usage(const Invocation& invocation, const std::string& message) {
-    reportError(invocation, kName, message);
-    return 2;
+constexpr OptionSpec kOptions[] = {{"--documents", true}, {"--doc", true}, {"--size", true}, {"--out", true}};
+
+// The memory the process may still take, in bytes: what the system has available, or less when the process runs
+// under an address-space limit (ulimit -v). Nothing when neither is known.
+std::optional<double> memoryLeft() {
+    std::optional<double> left;
+    std::ifstream meminfo("/proc/meminfo");
+    for (std::string key; meminfo >> key;) {
+        double kilobytes = 0;
+        meminfo >> kilobytes;
+        if (key == "MemAvailable:") {
+            left = kilobytes * 1024.0;
+            break;
+        }
+        meminfo.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        double used = 0;
+        std::ifstream("/proc/self/statm") >> used;
+        const double room = double(limit.rlim_cur) - used * double(::sysconf(_SC_PAGESIZE));
+        left = left ? std::min(*left, room) : room;
+    }
+    return left;
 }
 
 }  // namespace
 
 int runRender(const Invocation& invocation) {
-    std::string documents, ID, size = "2048x1536", out;
-    for (std::size_t i = 0; i < invocation.args.size(); ++i) {
-        const std::string& arg = invocation.args[i];
-        if (i + 1 >= invocation.args.size()) return usage(invocation, "missing value for " + arg);
-        const std::string& value = invocation.args[++i];
-        if (arg == "--documents")
-            documents = value;
-        else if (arg == "--doc")
-            ID = value;
-        else if (arg == "--size")
-            size = value;
-        else if (arg == "--out")
-            out = value;
-        else
-            return usage(invocation, "unknown option " + arg);
-    }
-    if (ID.empty() || out.empty()) return usage(invocation, "--doc ID and --out FILE are needed");
+    const auto usage = [&](const std::string& message) { return reportUsageError(invocation, kName, message); };
+    Arguments parsed;
+    if (auto problem = parseArguments(invocation.args, kOptions, parsed)) return usage(*problem);
+    if (!parsed.operands.empty()) return usage("unexpected argument " + parsed.operands[0]);
+    const std::string ID = parsed.value("--doc").value_or("");
+    const std::string size = parsed.value("--size").value_or("2048x1536");
+    const std::string out = parsed.value("--out").value_or("");
+    if (ID.empty() || out.empty()) return usage("--doc ID and --out FILE are needed");
     int width = 0, height = 0;
     char tail = 0;
     if (std::sscanf(size.c_str(), "%dx%d%c", &width, &height, &tail) != 2 || width <= 0 || height <= 0 ||
         width > 16384 || height > 16384) {
-        return usage(invocation, "--size must be WIDTHxHEIGHT in pixels, each from 1 to 16384");
+        return usage("--size must be WIDTHxHEIGHT in pixels, each from 1 to 16384");
     }
     const std::string extension = base::Files::pathExtension(out);
     const bool jpeg = extension == "jpg" || extension == "jpeg";
-    if (!jpeg && extension != "png") return usage(invocation, "--out must name a .png, .jpg or .jpeg file");
-    if (!documents.empty()) ::setenv("SKEMO_DOCUMENTS", documents.c_str(), 1);
+    if (!jpeg && extension != "png") return usage("--out must name a .png, .jpg or .jpeg file");
+    // The picture and its encoding each hold four bytes a pixel (a JPEG a third copy on its backdrop); a
+    // picture that cannot have them is refused before the system has to refuse it less kindly.
+    const double needed = double(width) * double(height) * 4.0 * (jpeg ? 3.0 : 2.0);
+    if (const auto left = memoryLeft(); left && needed > *left) {
+        reportError(invocation, kName,
+                    "a " + size + " picture needs about " + std::to_string(int(std::ceil(needed / 1e6))) +
+                        " MB of memory and only " + std::to_string(int(std::max(0.0, *left / 1e6))) +
+                        " MB is free: give a smaller --size");
+        return 1;
+    }
+    if (!useDocumentsFolder(invocation, kName, parsed.value("--documents"))) return 1;
 
     if (!SMDocument::doesIDExists(ID)) {
         reportError(invocation, kName, "no document named " + ID);
@@ -106,7 +151,7 @@ int runRender(const Invocation& invocation) {
     }
     auto document = SMDocument::documentWithID(ID);
     if (!document) {
-        reportError(invocation, kName, "could not open " + ID);
+        reportFailure(invocation, kName, "could not open " + ID);
         return 1;
     }
     Collector collector(document.get());
@@ -117,15 +162,15 @@ int runRender(const Invocation& invocation) {
     const geom::Size pixels{static_cast<float>(width), static_cast<float>(height)};
     auto picture = ZNShapeRenderer::pictureOfItems(collector.all(), pixels, background.get());
     if (!picture) {
-        reportError(invocation, kName, "could not draw the picture");
+        reportFailure(invocation, kName, "could not draw the picture");
         return 1;
     }
     auto bytes = jpeg ? ZNShapeRenderer::jpegDataForPicture(*picture, background.get()) : picture->pngData();
     if (!bytes || !base::Files::writeAtomically(out, *bytes)) {
-        reportError(invocation, kName, "could not write " + out);
+        reportFailure(invocation, kName, "could not write " + out);
         return 1;
     }
-    invocation.out << out << '\n';
+    invocation.out << out << ' ' << picture->pixelWidth() << 'x' << picture->pixelHeight() << '\n';
     return 0;
 }
 

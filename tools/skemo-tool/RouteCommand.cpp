@@ -37,8 +37,37 @@
 #include "recognition/recognitionObjectDelegate.h"
 #include "tools/skemo-tool/Command.h"
 #include "tools/skemo-tool/JsonNumbers.h"
+#include "tools/skemo-tool/StrokeInput.h"
 
 namespace skemo::tool {
+
+extern const std::string_view routeHelp;
+const std::string_view routeHelp =
+    R"help(Routes one connection between two items, as the editor does when a stroke joins them, and prints
+its geometry as one JSON object. Nothing is stored.
+
+Input: the file, or standard input for - or no file; one JSON object
+  {"items": [A, B], "connection": {...}, "hits": [[x, y], ...]}
+An item is {"kind": K, "position": [x, y], "size": [w, h]} with K one of rectangle, ellipse, circle,
+triangle, polygon (a hexagon), line, text, custom (a closed curve); or {"points": [[x, y], ...]}, a
+stroke of at least two points that recognition turns into an item. The position is the item's centre.
+"connection" (optional; what is left out takes the drawing defaults):
+  "style"            the connection style number, 0 or more
+  "inverted"         true or false: the route runs from B to A
+  "filletRadius"     corner rounding, 0 to 100
+  "headArrowStyle", "tailArrowStyle"   arrowhead numbers, 0 for none
+  "lineWidth"        above 0
+  "text"             the label
+"hits" (optional): points to test against the connection.
+
+Output: {"style", "route", "head", "tail", "frame", "textFrame", "textRotation", "hits"}
+  style        the style drawn, after any fallback to straight
+  route, head, tail   path elements [kind, [[x, y], ...]]: 0 move, 1 line, 2 quadratic curve,
+               3 cubic curve (two control points, then the end), 4 close
+  frame, textFrame    [x, y, width, height]; the label's frame
+  textRotation the label's turn in radians
+  hits         one true or false per hit point: whether it touches the connection
+)help";
 
 namespace {
 
@@ -139,6 +168,10 @@ std::shared_ptr<ZNShapeModelObject> makeItem(const json& entry, std::string& err
         recognition.processShapeForPoints(stroke);
         if (!catcher.made) error = "the stroke made no item";
         return catcher.made;
+    }
+    if (entry.contains("kind") && !entry["kind"].is_string()) {
+        error = "an item's \"kind\" must be a string";
+        return nullptr;
     }
     const auto kind = entry.value("kind", std::string());
     const auto position = entry.contains("position") ? pair(entry["position"]) : std::nullopt;
@@ -255,18 +288,19 @@ void appendRect(std::string& out, const geom::Rect& r) {
 }  // namespace
 
 int runRoute(const Invocation& invocation) {
-    if (invocation.args.size() > 1) return reportUsageError(invocation, kName, "only one input file can be given");
-    std::ifstream file;
-    std::istream* input = openInput(invocation, kName, invocation.args.empty() ? "-" : invocation.args[0], file);
-    if (input == nullptr) return 1;
-    const std::string text{std::istreambuf_iterator<char>(*input), std::istreambuf_iterator<char>()};
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        reportError(invocation, kName, std::string("not JSON: ") + e.what());
+    Arguments parsed;
+    if (auto problem = parseArguments(invocation.args, {}, parsed))
+        return reportUsageError(invocation, kName, *problem);
+    if (parsed.operands.size() > 1) return reportUsageError(invocation, kName, "only one input file can be given");
+    const auto text = readInput(invocation, kName, parsed.operands.empty() ? "-" : parsed.operands[0]);
+    if (!text) return 1;
+    std::string error;
+    const auto input = parseJson(*text, true, error);
+    if (!input) {
+        reportError(invocation, kName, error);
         return 1;
     }
+    const json& doc = *input;
     const auto fail = [&](const std::string& message) {
         reportError(invocation, kName, message);
         return 1;
@@ -282,7 +316,6 @@ int runRoute(const Invocation& invocation) {
         ~Closing() { ItemDocument::setCurrent(nullptr); }
     } closing;
 
-    std::string error;
     auto first = makeItem(doc["items"][0], error);
     if (!first) return fail("item 1: " + error);
     first->setID(1);

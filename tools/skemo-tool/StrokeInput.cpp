@@ -18,18 +18,28 @@ std::optional<float> coordinate(const nlohmann::json& value) {
 
 }  // namespace
 
-Parsed parseStroke(const std::string& text, bool multiline) {
-    nlohmann::json doc;
+std::optional<nlohmann::json> parseJson(const std::string& text, bool multiline, std::string& error) {
     try {
-        doc = nlohmann::json::parse(text);
+        return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         std::string where;
         if (multiline && e.byte > 0) {
             const auto end = text.begin() + static_cast<std::ptrdiff_t>(std::min(e.byte - 1, text.size()));
             where = " at line " + std::to_string(1 + std::count(text.begin(), end, '\n'));
         }
-        return {std::nullopt, "not valid JSON" + where};
+        error = "not valid JSON" + where;
+    } catch (const nlohmann::json::out_of_range&) {
+        // The parser refuses a number beyond a double's range (1e400) with an exception of its own.
+        error = "a number is too large (beyond about 1.8e308)";
     }
+    return std::nullopt;
+}
+
+Parsed parseStroke(const std::string& text, bool multiline) {
+    std::string error;
+    const auto parsed = parseJson(text, multiline, error);
+    if (!parsed) return {std::nullopt, error};
+    const nlohmann::json& doc = *parsed;
 
     const nlohmann::json* pointList = &doc;
     const nlohmann::json* times = nullptr;

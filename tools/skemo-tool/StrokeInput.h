@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,10 @@ struct Parsed {
     std::optional<Stroke> stroke;
     std::string error;
 };
+
+// The JSON document of the text, or nothing with `error` saying what is wrong: the line of a syntax error when
+// the text is `multiline`, or a number too large for a double.
+std::optional<nlohmann::json> parseJson(const std::string& text, bool multiline, std::string& error);
 
 // `multiline` input gets the line of a syntax error named; a JSON Lines entry is one line already.
 Parsed parseStroke(const std::string& text, bool multiline);

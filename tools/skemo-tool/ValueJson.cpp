@@ -2,10 +2,14 @@
 
 #include <cmath>
 #include <ctime>
+#include <optional>
 
 #include "model/ColorObject.h"
 #include "model/ColorStrings.h"
 #include "model/ItemValues.h"
+#include "model/ZNGradient.h"
+#include "model/ZNShadow.h"
+#include "model/ZNStyle.h"
 
 namespace skemo::tool {
 
@@ -63,7 +67,14 @@ nlohmann::json toJson(const base::Value& value) {
                 for (const geom::Point& p : points->points().points()) out.push_back({p.x, p.y});
                 return out;
             }
-            return nlohmann::json{{"object", value.asObject()->className()}};
+            // Styles, gradients and shadows show their dictionary form, so that two dumps differ where they do.
+            std::optional<base::Dictionary> form;
+            if (const auto style = value.asObject<ZNStyle>()) form = style->dictionaryRepresentation();
+            if (const auto gradient = value.asObject<ZNGradient>()) form = gradient->dictionaryRepresentation();
+            if (const auto shadow = value.asObject<ZNShadow>()) form = shadow->dictionaryRepresentation();
+            nlohmann::json out{{"object", value.asObject()->className()}};
+            if (form) out["contents"] = toJson(base::Value(std::move(*form)));
+            return out;
         }
     }
     return nullptr;

@@ -11,7 +11,8 @@ namespace skemo::tool {
 std::string isoDate(const base::Value& date);
 
 // A value as JSON for the tool's output: dates as ISO text, data as {"data": hex}, colours as their component
-// strings, point lists as arrays of [x, y], any other object as {"object": class name}.
+// strings, point lists as arrays of [x, y], styles, gradients and shadows as {"object": class name, "contents":
+// their dictionary form}, any other object as {"object": class name}.
 nlohmann::json toJson(const base::Value& value);
 
 }  // namespace skemo::tool
