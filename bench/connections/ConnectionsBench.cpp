@@ -14,26 +14,12 @@
 #include "model/ZNShapeConnectionModel.h"
 #include "model/ZNShapeCustomModel.h"
 #include "model/ZNShapePolygonModel.h"
+#include "tests/support/MemoryDocument.h"
 
 namespace {
 
 using skemo::ZNShapeConnectionModel;
 using skemo::ZNShapeModelObjectPtr;
-
-// Holds the items and saves nothing, without undo; the routing is what is measured.
-class RouteBenchDocument : public skemo::ItemDocument {
-public:
-    std::shared_ptr<base::UndoManager> undoManager() const override { return nullptr; }
-    ZNShapeModelObjectPtr createModelObjectOfType(std::string_view className) override {
-        auto item = skemo::ZNShapeModelObject::makeObjectOfClass(className);
-        if (item) items.push_back(item);
-        return item;
-    }
-    void deleteItems(const std::vector<ZNShapeModelObjectPtr>&) override {}
-    bool autoCommit() const override { return false; }
-    bool commit() override { return true; }
-    std::vector<ZNShapeModelObjectPtr> items;
-};
 
 struct Scene {
     Scene() {
@@ -41,7 +27,8 @@ struct Scene {
         skemo::ItemDocument::setCurrent(document);
     }
     ~Scene() { skemo::ItemDocument::setCurrent(nullptr); }
-    std::shared_ptr<RouteBenchDocument> document = std::make_shared<RouteBenchDocument>();
+    // Holds the items and saves nothing, without undo; the routing is what is measured.
+    std::shared_ptr<MemoryDocument> document = std::make_shared<MemoryDocument>();
 };
 
 base::Dictionary source(geom::Point position, const std::vector<geom::Point>& points) {

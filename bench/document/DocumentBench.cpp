@@ -9,26 +9,12 @@
 
 #include "model/document/SMDocument.h"
 #include "platform/foundation/Files.h"
+#include "tests/support/TemporaryFolder.h"
 
 using skemo::SMDocument;
 namespace fs = std::filesystem;
 
 namespace {
-
-class Folder {
-public:
-    explicit Folder(const std::string& name)
-        : _root(fs::temp_directory_path() / ("skemo-bench-" + name + "-" + std::to_string(::getpid()))) {
-        fs::remove_all(_root);
-        fs::create_directories(_root);
-        ::setenv("SKEMO_DOCUMENTS", _root.c_str(), 1);
-    }
-    ~Folder() { fs::remove_all(_root); }
-    std::string path(const std::string& relative) const { return (_root / relative).string(); }
-
-private:
-    fs::path _root;
-};
 
 void writeNoise(const std::string& path, std::size_t bytes, unsigned seed) {
     std::mt19937 random(seed);
@@ -39,20 +25,20 @@ void writeNoise(const std::string& path, std::size_t bytes, unsigned seed) {
 
 // A package as a document of about 1 000 items leaves it: a store of that size (exchange files carry the store's
 // bytes as they are) and a 2 MB background photo, which does not compress.
-void makePackage(const Folder& folder, const std::string& ID) {
+void makePackage(const TemporaryDocumentsFolder& folder, const std::string& ID) {
     SMDocument::createFilePackageForID(ID);
     std::string store;
     for (int i = 0; i < 1000; ++i) {
         store += "item " + std::to_string(i) + " {{" + std::to_string(i * 3) + ", 40}, {120, 80}} fill {0.200, 0.400, ";
         store += "0.600, 1.000} stroke {0.000, 1.000} label Step " + std::to_string(i) + std::string(420, ' ');
     }
-    std::ofstream(folder.path(".data/" + ID + ".smp/data.smd")) << store;
-    writeNoise(folder.path(".data/" + ID + ".smp/background.png"), 2 << 20, 7);
-    writeNoise(folder.path(".data/" + ID + ".smp/icon.png"), 40 << 10, 8);
+    std::ofstream(folder / (".data/" + ID + ".smp/data.smd")) << store;
+    writeNoise(folder / (".data/" + ID + ".smp/background.png"), 2 << 20, 7);
+    writeNoise(folder / (".data/" + ID + ".smp/icon.png"), 40 << 10, 8);
 }
 
 void BM_ExportPackage(benchmark::State& state) {
-    Folder folder("export");
+    TemporaryDocumentsFolder folder;
     makePackage(folder, "Plan");
     for (auto _ : state) {
         auto bytes = SMDocument::exportToNSDataDocumentWithID("Plan");
@@ -62,10 +48,10 @@ void BM_ExportPackage(benchmark::State& state) {
 BENCHMARK(BM_ExportPackage)->Unit(benchmark::kMillisecond);
 
 void BM_ImportPackage(benchmark::State& state) {
-    Folder folder("import");
+    TemporaryDocumentsFolder folder;
     makePackage(folder, "Plan");
     SMDocument::exportToDiskDocumentWithID("Plan", true);
-    const std::string exchange = folder.path("Plan.smdz");
+    const std::string exchange = folder / "Plan.smdz";
     for (auto _ : state) {
         auto ID = SMDocument::importFromPathGivingID(exchange);
         state.PauseTiming();
@@ -76,7 +62,7 @@ void BM_ImportPackage(benchmark::State& state) {
 BENCHMARK(BM_ImportPackage)->Unit(benchmark::kMillisecond);
 
 void BM_ListByDate250(benchmark::State& state) {
-    Folder folder("list");
+    TemporaryDocumentsFolder folder;
     for (int i = 0; i < 250; ++i) {
         const std::string ID = "Document_" + std::to_string(i);
         SMDocument::createFilePackageForID(ID);

@@ -14,26 +14,15 @@
 #include "platform/persistence/ManagedObjectContext.h"
 #include "platform/persistence/ManagedObjectModel.h"
 #include "platform/persistence/PersistentStoreCoordinator.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // The stores are written once and removed when the benchmarks end.
-class BenchFolder {
-public:
-    BenchFolder() : _path(fs::temp_directory_path() / ("skemo-bench-migration-" + std::to_string(::getpid()))) {
-        fs::create_directories(_path);
-    }
-    ~BenchFolder() { fs::remove_all(_path); }
-    const fs::path& path() const { return _path; }
-
-private:
-    fs::path _path;
-};
-
-const fs::path& folder() {
-    static const BenchFolder bench;
+fs::path folder() {
+    static const TemporaryFolder bench;
     return bench.path();
 }
 

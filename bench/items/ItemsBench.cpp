@@ -22,37 +22,19 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/VirtualClock.h"
 #include "recognition/ZNRecognitionObject.h"
+#include "tests/support/MemoryDocument.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
 using namespace skemo;
 
-// A document that keeps its items in a list and saves nothing; the items' own work is what is measured.
-class BenchDocument : public ItemDocument {
-public:
-    explicit BenchDocument(base::RunLoop& loop) : _undo(std::make_shared<base::UndoManager>(&loop)) {}
-    std::shared_ptr<base::UndoManager> undoManager() const override { return _undo; }
-    std::shared_ptr<ZNShapeModelObject> createModelObjectOfType(std::string_view className) override {
-        auto item = ZNShapeModelObject::makeObjectOfClass(className);
-        if (item) items.push_back(item);
-        return item;
-    }
-    void deleteItems(const std::vector<std::shared_ptr<ZNShapeModelObject>>& deleted) override {
-        for (const auto& item : deleted) item->setDeleted(true);
-    }
-    bool autoCommit() const override { return false; }
-    bool commit() override { return true; }
-
-    std::vector<std::shared_ptr<ZNShapeModelObject>> items;
-
-private:
-    std::shared_ptr<base::UndoManager> _undo;
-};
-
 struct Scene {
     base::VirtualClock clock;
     base::RunLoop loop{clock};
-    std::shared_ptr<BenchDocument> document = std::make_shared<BenchDocument>(loop);
+    // Keeps its items in a list and saves nothing; the items' own work is what is measured.
+    std::shared_ptr<MemoryDocument> document =
+        std::make_shared<MemoryDocument>(std::make_shared<base::UndoManager>(&loop));
 
     Scene() {
         MainObject::sharedMainObject().resetToDefaults();
@@ -96,10 +78,7 @@ BENCHMARK(BM_StrokeIntoItem)->Unit(benchmark::kMicrosecond);
 
 // The same stroke into a real document, committed to its store each time, as the editor's intake does.
 void BM_StrokeIntoStoredItem(benchmark::State& state) {
-    const auto folder = std::filesystem::temp_directory_path() / ("skemo-bench-stroke-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    ::setenv("SKEMO_DOCUMENTS", folder.c_str(), 1);
+    const TemporaryDocumentsFolder folder;
     MainObject::sharedMainObject().resetToDefaults();
     {
         auto document = SMDocument::documentWithID("Bench");
@@ -115,7 +94,6 @@ void BM_StrokeIntoStoredItem(benchmark::State& state) {
         }
         SMDocument::setCurrentDocument(nullptr);
     }
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_StrokeIntoStoredItem)->Unit(benchmark::kMicrosecond);
 

@@ -11,6 +11,7 @@
 #include "platform/persistence/ManagedObjectContext.h"
 #include "platform/persistence/ManagedObjectModel.h"
 #include "platform/persistence/PersistentStoreCoordinator.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -65,15 +66,6 @@ std::shared_ptr<const store::ManagedObjectModel> itemModel() {
     return model;
 }
 
-struct Folder {
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "skemo-store-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~Folder() { std::filesystem::remove_all(path); }
-    std::string path;
-};
-
 std::shared_ptr<store::ManagedObjectContext> openContext(const std::shared_ptr<const store::ManagedObjectModel>& model,
                                                          const std::string& path) {
     auto coordinator = std::make_shared<store::PersistentStoreCoordinator>(model);
@@ -117,8 +109,8 @@ struct SavedStore {
         context->save();
     }
     std::shared_ptr<const store::ManagedObjectModel> model = itemModel();
-    Folder folder;
-    std::string path = folder.path + "/data.smd";
+    TemporaryFolder folder;
+    std::string path = folder / "data.smd";
     std::optional<store::FetchRequest> request =
         model->fetchRequestFromTemplate("NotWithShapeType", {{"shapeType", 11}});
 };
@@ -127,11 +119,11 @@ struct SavedStore {
 // context and tearing them down afterwards are neither, and are timed in the whole cycle below instead.
 void BM_InsertAndSaveArchivedObjects(benchmark::State& state) {
     auto model = itemModel();
-    Folder folder;
+    TemporaryFolder folder;
     int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::string path = folder.path + "/" + std::to_string(run++) + ".smd";
+        const std::string path = folder / (std::to_string(run++) + ".smd");
         auto context = openContext(model, path);
         state.ResumeTiming();
         fill(*context);
@@ -147,10 +139,10 @@ BENCHMARK(BM_InsertAndSaveArchivedObjects)->Unit(benchmark::kMillisecond);
 // The whole cycle of a new document: the store made, filled, saved and closed, and every object let go.
 void BM_NewStoreWholeCycle(benchmark::State& state) {
     auto model = itemModel();
-    Folder folder;
+    TemporaryFolder folder;
     int run = 0;
     for (auto _ : state) {
-        const std::string path = folder.path + "/" + std::to_string(run++) + ".smd";
+        const std::string path = folder / (std::to_string(run++) + ".smd");
         auto context = openContext(model, path);
         fill(*context);
         if (!context->save()) state.SkipWithError("save failed");
@@ -194,8 +186,8 @@ BENCHMARK(BM_OpenFetchAndDecodeArchives)->Unit(benchmark::kMillisecond);
 void BM_FetchByTemplateLoaded(benchmark::State& state) {
     base::KeyedUnarchiver::registerClass("Look", {}, Look::decode);
     auto model = itemModel();
-    Folder folder;
-    auto context = openContext(model, folder.path + "/data.smd");
+    TemporaryFolder folder;
+    auto context = openContext(model, folder / "data.smd");
     fill(*context);
     context->save();
     auto request = model->fetchRequestFromTemplate("NotWithShapeType", {{"shapeType", 11}});

@@ -26,34 +26,11 @@
 #include "platform/foundation/VirtualClock.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Layer.h"
+#include "tests/support/MemoryDocument.h"
 
 namespace {
 
 using skemo::ZNShapeModelObjectPtr;
-
-// A document that only holds its items, with undo that nobody runs.
-class BenchDocument : public skemo::ItemDocument {
-public:
-    BenchDocument() : _undo(std::make_shared<base::UndoManager>(&_loop, &_center)) { _undo->disableUndoRegistration(); }
-    std::shared_ptr<base::UndoManager> undoManager() const override { return _undo; }
-    ZNShapeModelObjectPtr createModelObjectOfType(std::string_view className) override {
-        auto item = skemo::ZNShapeModelObject::makeObjectOfClass(className);
-        if (item) _items.push_back(item);
-        return item;
-    }
-    void deleteItems(const std::vector<ZNShapeModelObjectPtr>& items) override {
-        for (const auto& item : items) item->setDeleted(true);
-    }
-    bool autoCommit() const override { return false; }
-    bool commit() override { return true; }
-
-private:
-    base::VirtualClock _clock;
-    base::RunLoop _loop{_clock};
-    base::NotificationCenter _center;
-    std::shared_ptr<base::UndoManager> _undo;
-    std::vector<ZNShapeModelObjectPtr> _items;
-};
 
 // The editor's side of the renderer: its list and a stage layer of the visible area at display scale 2.
 class Stage : public skemo::ZNShapeRendererDelegate {
@@ -96,13 +73,19 @@ std::vector<ZNShapeModelObjectPtr> gridOfItems(int count, int columns) {
     return items;
 }
 
+// The items live in a document of their own, with undo that nobody runs.
 struct Setting {
     Setting() {
         skemo::MainObject::sharedMainObject().resetToDefaults();
+        document->undoManager()->disableUndoRegistration();
         skemo::ItemDocument::setCurrent(document);
     }
     ~Setting() { skemo::ItemDocument::setCurrent(nullptr); }
-    std::shared_ptr<BenchDocument> document = std::make_shared<BenchDocument>();
+    base::VirtualClock clock;
+    base::RunLoop loop{clock};
+    base::NotificationCenter center;
+    std::shared_ptr<MemoryDocument> document =
+        std::make_shared<MemoryDocument>(std::make_shared<base::UndoManager>(&loop, &center));
 };
 
 void BM_DisplayAfterMovingOneItem(benchmark::State& st) {

@@ -1,43 +1,15 @@
 // Runs `skemo-tool route` itself, as scripts and people use it.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tests/support/ToolRunner.h"
+
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-ToolRun route(const std::string& input) {
-    static int counter = 0;
-    const auto base = std::filesystem::temp_directory_path() /
-                      ("skemo-route-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    const std::string in = base.string() + ".in";
-    const std::string err = base.string() + ".err";
-    std::ofstream(in) << input;
-    ToolRun run;
-    FILE* pipe = popen((std::string(SKEMO_TOOL_PATH) + " route < " + in + " 2> " + err).c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream errStream(err);
-    run.err.assign(std::istreambuf_iterator<char>(errStream), {});
-    std::filesystem::remove(in);
-    std::filesystem::remove(err);
-    return run;
-}
+ToolRun route(const std::string& input) { return runTool("route", input); }
 
 std::string twoItems(const std::string& connection, const std::string& hits = "[]") {
     return R"({"items": [{"kind": "rectangle", "position": [50, 50], "size": [100, 100]},

@@ -4,7 +4,7 @@
 
 #include "model/ZNShapeConnectionModel.h"
 #include "model/ZNShapePolygonModel.h"
-#include "tests/items/ItemsFixture.h"
+#include "tests/support/ItemsFixture.h"
 
 using skemo::ZNShapeConnectionModel;
 using skemo::ZNShapeModelObjectPtr;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
-#include "tests/document/DocumentsFolder.h"
+#include "tests/support/DocumentsFolder.h"
+#include "tests/support/ToolRunner.h"
 
 namespace {
 
@@ -17,16 +17,8 @@ struct Result {
 class DocsToolTest : public DocumentsFolder {
 protected:
     Result docs(const std::string& arguments) {
-        const std::string command =
-            std::string(SKEMO_TOOL_PATH) + " docs --documents '" + root() + "' " + arguments + " 2>/dev/null";
-        Result result{-1, ""};
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr) return result;
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, pipe) != nullptr) result.out += buf;
-        const int status = ::pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
+        const ToolRun run = runTool("docs --documents '" + root() + "' " + arguments);
+        return {run.status, run.out};
     }
 };
 
@@ -71,10 +63,7 @@ TEST_F(DocsToolTest, CommandsPrintTheirResultAndFailuresExitWithOne) {
 TEST_F(DocsToolTest, RenderWritesTheDocumentsPicture) {
     ASSERT_EQ(docs("create Plan").status, 0);
     auto render = [&](const std::string& arguments) {
-        const std::string command =
-            std::string(SKEMO_TOOL_PATH) + " render --documents '" + root() + "' " + arguments + " >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return runTool("render --documents '" + root() + "' " + arguments).status;
     };
     auto head = [&](const std::string& file) {
         std::ifstream in(path(file), std::ios::binary);

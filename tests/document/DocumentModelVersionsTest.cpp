@@ -7,8 +7,8 @@
 #include "model/document/DocumentModelVersions.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 #include "recognition/core/ZNSegment.h"
-#include "tests/document/DocumentsFolder.h"
 #include "tests/document/LegacyStoreWriter.h"
+#include "tests/support/DocumentsFolder.h"
 
 namespace {
 

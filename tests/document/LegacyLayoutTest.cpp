@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "model/document/SMDocument.h"
-#include "tests/document/DocumentsFolder.h"
+#include "tests/support/DocumentsFolder.h"
 
 using skemo::SMDocument;
 namespace fs = std::filesystem;

@@ -26,8 +26,8 @@
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Image.h"
 #include "recognition/core/ZNShapeRecognition.h"
-#include "tests/document/DocumentsFolder.h"
 #include "tests/document/LegacyStoreWriter.h"
+#include "tests/support/DocumentsFolder.h"
 
 using namespace skemo;
 using geom::Point;

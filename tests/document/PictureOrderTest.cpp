@@ -1,17 +1,16 @@
 // A document's picture made outside the editor stacks its items as the editor does.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "model/MainObject.h"
 #include "model/ZNShapePolygonModel.h"
 #include "model/document/SMDocument.h"
 #include "platform/graphics/Image.h"
-#include "tests/document/DocumentsFolder.h"
-#include "tests/items/ItemsFixture.h"
+#include "tests/support/DocumentsFolder.h"
+#include "tests/support/ItemsFixture.h"
+#include "tests/support/ToolRunner.h"
 
 using namespace skemo;
 
@@ -49,10 +48,8 @@ TEST_F(PictureOrderTest, TheItemWithTheHigherZPositionIsOnTopWhateverTheStoreOrd
         SMDocument::setCurrentDocument(nullptr);
     }
     const std::string out = path("stack.png");
-    const std::string command = std::string(SKEMO_TOOL_PATH) + " render --documents '" + root() +
-                                "' --doc Stack --size 1024x768 --out '" + out + "' >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const ToolRun run = runTool("render --documents '" + root() + "' --doc Stack --size 1024x768 --out '" + out + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
     auto picture = gfx::Image::fromFile(out);
     ASSERT_TRUE(picture);
     // The picture holds the canvas; find the overlap by colour along the row through both squares.

@@ -11,7 +11,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Gzip.h"
 #include "platform/foundation/PropertyList.h"
-#include "tests/document/DocumentsFolder.h"
+#include "tests/support/DocumentsFolder.h"
 
 using skemo::SMDocument;
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 
 #include "model/document/SMDocument.h"
 #include "platform/foundation/Files.h"
-#include "tests/document/DocumentsFolder.h"
+#include "tests/support/DocumentsFolder.h"
 
 using skemo::SMDocument;
 namespace fs = std::filesystem;

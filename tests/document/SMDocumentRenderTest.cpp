@@ -13,8 +13,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UndoManager.h"
-#include "tests/document/DocumentsFolder.h"
-#include "tests/items/ItemsFixture.h"
+#include "tests/support/DocumentsFolder.h"
+#include "tests/support/ItemsFixture.h"
 
 using namespace skemo;
 

@@ -19,7 +19,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UndoManager.h"
-#include "tests/document/DocumentsFolder.h"
+#include "tests/support/DocumentsFolder.h"
 
 using skemo::MainObject;
 using skemo::SMDocument;

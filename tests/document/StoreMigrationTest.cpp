@@ -11,7 +11,7 @@
 #include "platform/persistence/ManagedObjectContext.h"
 #include "platform/persistence/ManagedObjectModel.h"
 #include "platform/persistence/PersistentStoreCoordinator.h"
-#include "tests/document/DocumentsFolder.h"
+#include "tests/support/DocumentsFolder.h"
 
 namespace fs = std::filesystem;
 using store::AttributeType;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/foundation/FileWrapper.h"
 #include "platform/foundation/PropertyList.h"
+#include "tests/support/TemporaryFolder.h"
 
 using base::Data;
 using base::Dictionary;
@@ -17,14 +17,7 @@ namespace {
 
 class FileWrapperTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        _root = fs::temp_directory_path() / ("skemo-wrapper-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_root);
-        fs::create_directories(_root);
-    }
-    void TearDown() override { fs::remove_all(_root); }
-    std::string path(const std::string& relative) const { return (_root / relative).string(); }
+    std::string path(const std::string& relative) const { return _folder / relative; }
     static std::string read(const std::string& p) {
         std::ifstream in(p);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -39,7 +32,8 @@ protected:
         return *base::PropertyList::write(top, base::PropertyListFormat::Binary);
     }
 
-    fs::path _root;
+    TemporaryFolder _folder;
+    const fs::path _root = _folder.path();
 };
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "platform/foundation/Files.h"
-#include "tests/foundation/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 using base::Data;
 using base::Date;

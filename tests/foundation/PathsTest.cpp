@@ -5,11 +5,13 @@
 #include <fstream>
 
 #include "platform/foundation/Paths.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace fs = std::filesystem;
 
 TEST(PathsTest, EnvironmentMovesEveryFolder) {
-    const fs::path dir = fs::temp_directory_path() / "skemo-paths-test";
+    const TemporaryFolder folder;
+    const fs::path dir = folder.path();
     fs::create_directories(dir / "res");
     std::ofstream(dir / "res" / "bg01.png") << "x";
     fs::create_directories(dir / "outside");
@@ -27,7 +29,6 @@ TEST(PathsTest, EnvironmentMovesEveryFolder) {
     for (const char* name : {"../outside/secret", "/etc/passwd", "", "missing.png", "."}) {
         EXPECT_EQ(base::resourcePath(name), "") << name;
     }
-    fs::remove_all(dir);
 }
 
 TEST(PathsTest, DefaultsFollowTheXdgFolders) {

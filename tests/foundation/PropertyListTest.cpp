@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/foundation/PropertyList.h"
-#include "tests/foundation/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 using base::Array;
 using base::Data;

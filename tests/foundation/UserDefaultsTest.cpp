@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "platform/foundation/UserDefaults.h"
-#include "tests/foundation/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 using base::Array;
 using base::Dictionary;

@@ -6,6 +6,7 @@
 
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Image.h"
+#include "tests/support/TemporaryFolder.h"
 
 using gfx::BitmapContext;
 using gfx::Color;
@@ -95,15 +96,13 @@ TEST(ImageTest, JPEGIsFlattenedOntoItsBackground) {
 }
 
 TEST(ImageTest, FormatIsToldByContentNotByName) {
-    const auto dir = std::filesystem::temp_directory_path() / "skemo-image-test";
-    std::filesystem::create_directories(dir);
-    const auto path = dir / "background.png";
+    const TemporaryFolder folder;
+    const auto path = std::filesystem::path(folder / "background.png");
     writeFile(path, *halfTransparent()->jpegData(1.0f));
     const auto image = Image::fromFile(path);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixelWidth(), 32);
     EXPECT_FALSE(image->hasAlpha());
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ImageTest, JPEGIsTurnedUprightByItsExifOrientation) {
@@ -185,8 +184,8 @@ TEST(ImageTest, ScaleAndResize) {
 }
 
 TEST(ImageTest, ResourcePicturesAreFoundByName) {
-    const auto dir = std::filesystem::temp_directory_path() / "skemo-resource-test";
-    std::filesystem::create_directories(dir);
+    const TemporaryFolder folder;
+    const std::filesystem::path dir = folder.path();
     writeFile(dir / "logo.png", *halfTransparent()->pngData());
     writeFile(dir / "logo@2x.png", *halfTransparent()->resized({64, 32})->pngData());
     const char* old = std::getenv("SKEMO_RESOURCES");
@@ -201,12 +200,11 @@ TEST(ImageTest, ResourcePicturesAreFoundByName) {
     EXPECT_EQ(dense->scale(), 2.0f);
     EXPECT_EQ(dense->size(), plain->size());
     EXPECT_FALSE(Image::named("missing.png"));
-    EXPECT_FALSE(Image::named("../skemo-resource-test/logo.png"));
+    EXPECT_FALSE(Image::named("../" + dir.filename().string() + "/logo.png"));
 
     if (old) {
         setenv("SKEMO_RESOURCES", saved.c_str(), 1);
     } else {
         unsetenv("SKEMO_RESOURCES");
     }
-    std::filesystem::remove_all(dir);
 }

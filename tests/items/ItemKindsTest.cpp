@@ -8,7 +8,7 @@
 #include "model/ZNShapeLineModel.h"
 #include "model/ZNShapePolygonModel.h"
 #include "model/ZNShapeTextBoxModel.h"
-#include "tests/items/ItemsFixture.h"
+#include "tests/support/ItemsFixture.h"
 
 using namespace skemo;
 using base::Value;

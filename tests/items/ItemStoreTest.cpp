@@ -1,9 +1,6 @@
 // Items through a real store and through their archived form: what comes back must look like what went in.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "model/MainObject.h"
 #include "model/ZNShapeConnectionModel.h"
@@ -17,7 +14,8 @@
 #include "platform/persistence/ManagedObjectContext.h"
 #include "platform/persistence/ManagedObjectModel.h"
 #include "platform/persistence/PersistentStoreCoordinator.h"
-#include "tests/items/ItemsFixture.h"
+#include "tests/support/ItemsFixture.h"
+#include "tests/support/TemporaryFolder.h"
 
 using namespace skemo;
 
@@ -74,14 +72,7 @@ class ItemStoreTest : public ItemsTest {
 protected:
     void SetUp() override {
         ItemsTest::SetUp();
-        _folder = std::filesystem::temp_directory_path() / ("skemo-items-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(_folder);
-        _path = (_folder / "data.smd").string();
-        std::filesystem::remove(_path);
-    }
-    void TearDown() override {
-        ItemsTest::TearDown();
-        std::filesystem::remove_all(_folder);
+        _path = _folder / "data.smd";
     }
 
     std::shared_ptr<StoreDocument> open() {
@@ -90,7 +81,7 @@ protected:
         return opened;
     }
 
-    std::filesystem::path _folder;
+    TemporaryFolder _folder;
     std::string _path;
 };
 

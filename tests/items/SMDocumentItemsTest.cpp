@@ -2,34 +2,29 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 
 #include "model/ZNShapeGroup.h"
 #include "model/ZNShapePolygonModel.h"
 #include "model/document/SMDocument.h"
 #include "platform/foundation/RunLoop.h"
-#include "tests/items/ItemsFixture.h"
+#include "tests/support/DocumentsFolder.h"
+#include "tests/support/ItemsFixture.h"
 
 using namespace skemo;
 
 namespace {
 
-class SMDocumentItemsTest : public ::testing::Test {
+class SMDocumentItemsTest : public DocumentsFolder {
 protected:
     void SetUp() override {
+        DocumentsFolder::SetUp();
         MainObject::sharedMainObject().resetToDefaults();
-        _root = std::filesystem::temp_directory_path() / ("skemo-doc-items-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(_root);
-        std::filesystem::create_directories(_root);
-        ::setenv("SKEMO_DOCUMENTS", _root.c_str(), 1);
     }
     void TearDown() override {
         SMDocument::setCurrentDocument(nullptr);
-        std::filesystem::remove_all(_root);
+        DocumentsFolder::TearDown();
     }
 
     std::shared_ptr<SMDocument> open() {
@@ -43,8 +38,6 @@ protected:
         base::RunLoop::main().post(changes);
         base::RunLoop::main().runUntilIdle();
     }
-
-    std::filesystem::path _root;
 };
 
 ZNShapeModelObjectPtr square(geom::Point at) {
@@ -116,7 +109,7 @@ TEST_F(SMDocumentItemsTest, GroupsThatContainThemselvesAreCutLooseAndALongChainO
         SMDocument::setCurrentDocument(nullptr);
     }
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((_root / ".data/Items.smp/data.smd").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(path(".data/Items.smp/data.smd").c_str(), &db), SQLITE_OK);
     const char* rings =
         "UPDATE ZNShapeModelObject SET containingGroup = _pk WHERE ID = 9001;"
         "UPDATE ZNShapeModelObject SET containingGroup = (SELECT _pk FROM ZNShapeModelObject WHERE ID = 9003) "

@@ -1,15 +1,15 @@
 // skemo-tool stroke from the outside: the stroke lands in the document as an item and stays there.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <string>
+
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/ToolRunner.h"
 
 namespace {
 
@@ -21,9 +21,6 @@ struct Result {
 class StrokeToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        _root = std::filesystem::temp_directory_path() / ("skemo-stroke-tool-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(_root);
-        std::filesystem::create_directories(_root);
         std::ofstream circle(_root / "circle.json");
         circle << '[';
         for (int i = 0; i <= 40; ++i) {
@@ -32,33 +29,25 @@ protected:
         }
         circle << ']';
     }
-    void TearDown() override { std::filesystem::remove_all(_root); }
 
     Result tool(const std::string& arguments) {
-        const std::string command = std::string(SKEMO_TOOL_PATH) + " " + arguments + " 2>/dev/null";
-        Result result{-1, ""};
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr) return result;
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, pipe) != nullptr) result.out += buf;
-        const int status = ::pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
+        const ToolRun run = runTool(arguments);
+        return {run.status, run.out};
     }
-    std::string documents() const { return "--documents '" + _root.string() + "' "; }
-    std::string circle() const { return "'" + (_root / "circle.json").string() + "'"; }
+    std::string documents() const { return "--documents '" + _root.path() + "' "; }
+    std::string circle() const { return "'" + (_root / "circle.json") + "'"; }
 
     // SQLite's file change counter (big-endian at offset 24 of the header), which every committed write
     // transaction of a rollback-journal store moves on by one.
     std::uint32_t changeCounter(const std::string& ID) const {
-        std::ifstream store(_root / ".data" / (ID + ".smp") / "data.smd", std::ios::binary);
+        std::ifstream store(_root / (".data/" + ID + ".smp/data.smd"), std::ios::binary);
         unsigned char bytes[28] = {};
         store.read(reinterpret_cast<char*>(bytes), sizeof bytes);
         return std::uint32_t{bytes[24]} << 24 | std::uint32_t{bytes[25]} << 16 | std::uint32_t{bytes[26]} << 8 |
                bytes[27];
     }
 
-    std::filesystem::path _root;
+    TemporaryFolder _root;
 };
 
 }  // namespace
@@ -90,7 +79,7 @@ TEST_F(StrokeToolTest, BadInputIsRefusedAndWritesNothing) {
     EXPECT_EQ(tool("stroke " + documents() + "--doc Plan --scale 0 " + circle()).status, 2);
     EXPECT_EQ(tool("stroke " + documents() + circle()).status, 2);  // no --doc
     std::ofstream(_root / "bad.json") << "[[1, 2], [3]]";
-    EXPECT_EQ(tool("stroke " + documents() + "--doc Plan '" + (_root / "bad.json").string() + "'").status, 1);
+    EXPECT_EQ(tool("stroke " + documents() + "--doc Plan '" + (_root / "bad.json") + "'").status, 1);
     const Result dump = tool("docs " + documents() + "dump Plan");
     EXPECT_EQ(dump.out.find("ZNShape"), std::string::npos) << dump.out;
 }

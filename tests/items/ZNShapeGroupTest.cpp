@@ -4,7 +4,7 @@
 
 #include "model/ZNShapeGroup.h"
 #include "model/ZNShapePolygonModel.h"
-#include "tests/items/ItemsFixture.h"
+#include "tests/support/ItemsFixture.h"
 
 using namespace skemo;
 

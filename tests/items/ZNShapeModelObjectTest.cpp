@@ -8,7 +8,7 @@
 #include "model/ZNShapeModelObject.h"
 #include "model/ZNShapePolygonModel.h"
 #include "model/ZNStyle.h"
-#include "tests/items/ItemsFixture.h"
+#include "tests/support/ItemsFixture.h"
 
 using namespace skemo;
 using base::Value;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "model/ColorStrings.h"
 #include "model/ZNBackground.h"
@@ -9,6 +10,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/graphics/Image.h"
 #include "tests/model/ChangeRecorder.h"
+#include "tests/support/TemporaryFolder.h"
 
 using base::Dictionary;
 using base::Value;
@@ -23,8 +25,8 @@ namespace {
 class ZNBackgroundFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        _root = fs::temp_directory_path() / ("skemo-background-" + std::to_string(::getpid()));
-        fs::remove_all(_root);
+        _folder = std::make_unique<TemporaryFolder>();
+        _root = _folder->path();
         const char* previous = std::getenv("SKEMO_DOCUMENTS");
         if (previous != nullptr) _previous = previous;
         ::setenv("SKEMO_DOCUMENTS", (_root / "Documents").c_str(), 1);
@@ -44,11 +46,12 @@ protected:
         } else {
             ::setenv("SKEMO_DOCUMENTS", _previous.c_str(), 1);
         }
-        fs::remove_all(_root);
+        _folder.reset();
     }
 
     std::string packagePicture() const { return (_root / "Documents" / ".data" / "Plan.smp" / "background.png"); }
 
+    std::unique_ptr<TemporaryFolder> _folder;
     fs::path _root;
     std::string _previous;
 };

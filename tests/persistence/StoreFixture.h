@@ -16,6 +16,7 @@
 #include "platform/persistence/ManagedObjectContext.h"
 #include "platform/persistence/ManagedObjectModel.h"
 #include "platform/persistence/PersistentStoreCoordinator.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace storetest {
 
@@ -87,12 +88,10 @@ class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Swatch::registerClass();
-        std::string pattern = (std::filesystem::temp_directory_path() / "skemo-store-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        _folder = pattern;
-        path = _folder + "/data.smd";
+        ASSERT_FALSE(_temporary.path().empty());
+        _folder = _temporary.path();
+        path = _temporary / "data.smd";
     }
-    void TearDown() override { std::filesystem::remove_all(_folder); }
 
     // A fresh context over the store at `path` with the given model; null (and the error) when it cannot be added.
     std::shared_ptr<store::ManagedObjectContext> open(std::shared_ptr<const store::ManagedObjectModel> model = nullptr,
@@ -118,6 +117,7 @@ protected:
         return result.value_or(std::vector<std::shared_ptr<store::ManagedObject>>{});
     }
 
+    TemporaryFolder _temporary;
     std::string _folder;
     std::string path;
 };

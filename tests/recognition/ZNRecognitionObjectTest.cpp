@@ -11,7 +11,7 @@
 #include "model/ZNStyle.h"
 #include "recognition/ZNRecognitionObject.h"
 #include "recognition/core/ZNSegment.h"
-#include "tests/items/ItemsFixture.h"
+#include "tests/support/ItemsFixture.h"
 
 using namespace skemo;
 using base::Value;

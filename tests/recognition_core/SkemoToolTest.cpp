@@ -1,55 +1,25 @@
 // End-to-end runs of `skemo-tool recognize`: exit status, standard output and standard error.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/ToolRunner.h"
+
 namespace {
 
-struct ToolRun {
+// A run of the tool with its standard output and error split into lines.
+struct LineRun {
     int status = -1;
     std::vector<std::string> out;
     std::vector<std::string> err;
 };
 
-std::vector<std::string> lines(std::istream& in) {
-    std::vector<std::string> result;
-    for (std::string line; std::getline(in, line);) result.push_back(line);
-    return result;
-}
-
-// Runs the tool with the arguments (quoted for the shell by the caller) and the given standard input.
-ToolRun runTool(const std::string& args, const std::string& input = "") {
-    static int counter = 0;
-    const auto base = std::filesystem::temp_directory_path() /
-                      ("skemo-tool-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    const std::string in = base.string() + ".in";
-    const std::string err = base.string() + ".err";
-    std::ofstream(in) << input;
-    const std::string command = std::string(SKEMO_TOOL_PATH) + " " + args + " < " + in + " 2> " + err;
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::string output;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::istringstream outStream(output);
-    run.out = lines(outStream);
-    std::ifstream errStream(err);
-    run.err = lines(errStream);
-    std::filesystem::remove(in);
-    std::filesystem::remove(err);
-    return run;
+LineRun runToolLines(const std::string& args, const std::string& input = "") {
+    const ToolRun run = runTool(args, input);
+    return {run.status, linesOf(run.out), linesOf(run.err)};
 }
 
 const std::string kFixtures = "tests/recognition_core/fixtures/";
@@ -62,7 +32,7 @@ TEST(SkemoToolTest, HandDrawnShapesComeBackAsTheirTypes) {
         std::vector<int> types;
     };
     for (const Case& c : {Case{"circle.json", {1, 10}}, Case{"rectangle.json", {4}}, Case{"triangle.json", {5}}}) {
-        const ToolRun run = runTool("recognize " + kFixtures + c.file);
+        const LineRun run = runToolLines("recognize " + kFixtures + c.file);
         ASSERT_EQ(run.status, 0) << c.file;
         ASSERT_EQ(run.out.size(), 1u) << c.file;
         EXPECT_TRUE(run.err.empty()) << c.file;
@@ -82,20 +52,20 @@ TEST(SkemoToolTest, HandDrawnShapesComeBackAsTheirTypes) {
 }
 
 TEST(SkemoToolTest, OptionsReachTheEngine) {
-    const ToolRun off = runTool("recognize --recognition off " + kFixtures + "circle.json");
+    const LineRun off = runToolLines("recognize --recognition off " + kFixtures + "circle.json");
     ASSERT_EQ(off.status, 0);
     const auto open = nlohmann::json::parse(off.out.at(0));
     EXPECT_EQ(open["type"], 100);
     EXPECT_FALSE(open["closed"].get<bool>());
 
-    const ToolRun freeCurve = runTool("recognize --mode=0 -", "[[0, 0], [200, 0], [200, 120], [0, 120], [0, 4]]");
+    const LineRun freeCurve = runToolLines("recognize --mode=0 -", "[[0, 0], [200, 0], [200, 120], [0, 120], [0, 4]]");
     ASSERT_EQ(freeCurve.status, 0);
     const auto curve = nlohmann::json::parse(freeCurve.out.at(0));
     EXPECT_EQ(curve["type"], 100);
     EXPECT_TRUE(curve["closed"].get<bool>());
 
-    const ToolRun timed =
-        runTool("recognize", R"({"points": [[0, 0], [50, 0], [100, 0]], "timestamps": [0, 0.1, 0.2]})");
+    const LineRun timed =
+        runToolLines("recognize", R"({"points": [[0, 0], [50, 0], [100, 0]], "timestamps": [0, 0.1, 0.2]})");
     ASSERT_EQ(timed.status, 0);
     EXPECT_EQ(nlohmann::json::parse(timed.out.at(0))["type"], 6);
 }
@@ -111,7 +81,7 @@ TEST(SkemoToolTest, JsonLinesAnswerEveryLineAndReportTheBadOnes) {
         "{\"points\": [[0, 0], [1, 1]], \"timestamps\": [0]}\n"
         "{\"timestamps\": [0]}\n"
         "[[10, 10]]\n";
-    const ToolRun run = runTool("recognize --jsonl", input);
+    const LineRun run = runToolLines("recognize --jsonl", input);
     EXPECT_EQ(run.status, 1);
     ASSERT_EQ(run.out.size(), 7u);
     EXPECT_EQ(nlohmann::json::parse(run.out[0])["type"], 6);
@@ -146,7 +116,7 @@ TEST(SkemoToolTest, BadInputAndBadUsageFailClearly) {
         {"unheard-of", "", 2, "unknown command"},
     };
     for (const Case& c : cases) {
-        const ToolRun run = runTool(c.args, c.input);
+        const LineRun run = runToolLines(c.args, c.input);
         EXPECT_EQ(run.status, c.status) << c.args << " / " << c.input;
         EXPECT_TRUE(run.out.empty()) << c.args;
         ASSERT_FALSE(run.err.empty()) << c.args;

@@ -13,7 +13,7 @@
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/ui/Layer.h"
-#include "tests/items/ItemsFixture.h"
+#include "tests/support/ItemsFixture.h"
 
 // A stand-in for the editor: it hands the renderer its list and a layer of the visible area, and the fixture
 // keeps every area the renderer marks in that layer.

@@ -13,6 +13,7 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/View.h"
 #include "platform/ui/headless/HeadlessDriver.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -107,8 +108,8 @@ TEST(LayerTest, ASpinnerTurnsUntilStoppedAndHidesWhenStopped) {
 
 TEST(ImagePickerTest, OffersThePicturesOfTheLibraryFolderByTheirContent) {
     HeadlessDriver driver;
-    const auto dir = std::filesystem::temp_directory_path() / ("skemo-photos-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const TemporaryFolder folder;
+    const std::filesystem::path dir = folder.path();
     auto write = [&](const char* name, const base::Data& bytes) {
         std::ofstream out(dir / name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -139,7 +140,6 @@ TEST(ImagePickerTest, OffersThePicturesOfTheLibraryFolderByTheirContent) {
     picker->cancel();
     EXPECT_TRUE(pick.cancelled);
     EXPECT_FALSE(ui::ImagePickerController::isSourceTypeAvailable(dir / "missing"));
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

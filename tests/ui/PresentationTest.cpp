@@ -13,6 +13,7 @@
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/headless/HeadlessDriver.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -176,9 +177,8 @@ TEST(PresentationTest, TheEditMenuOffersWhatTheFirstResponderCanDo) {
 }
 
 TEST(PasteboardTest, ItemsOutliveTheRunInTheirFileAndForeignFilesReadAsEmpty) {
-    const auto dir = std::filesystem::temp_directory_path() / ("skemo-pasteboard-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto file = dir / "pasteboard.plist";
+    const TemporaryFolder folder;
+    const auto file = std::filesystem::path(folder / "pasteboard.plist");
     {
         ui::Pasteboard board(file);
         EXPECT_EQ(board.numberOfItems(), 0u);
@@ -192,7 +192,6 @@ TEST(PasteboardTest, ItemsOutliveTheRunInTheirFileAndForeignFilesReadAsEmpty) {
         out << "not a property list";
     }
     EXPECT_EQ(ui::Pasteboard(file).numberOfItems(), 0u);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -16,44 +16,15 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/VirtualClock.h"
+#include "tests/support/MemoryDocument.h"
 
-// A document that only holds its items: enough to make, change, delete and undo them without a store.
-class TestDocument : public skemo::ItemDocument {
-public:
-    TestDocument(base::RunLoop& loop, base::NotificationCenter& center)
-        : _undo(std::make_shared<base::UndoManager>(&loop, &center)) {}
-
-    std::shared_ptr<base::UndoManager> undoManager() const override { return _undo; }
-    skemo::ZNShapeModelObjectPtr createModelObjectOfType(std::string_view className) override {
-        auto item = skemo::ZNShapeModelObject::makeObjectOfClass(className);
-        if (item) items.push_back(item);
-        return item;
-    }
-    void deleteItems(const std::vector<skemo::ZNShapeModelObjectPtr>& deleted) override {
-        for (const auto& item : deleted) item->setDeleted(true);
-        _undo->registerUndo(this, [deleted] {
-            for (const auto& item : deleted) item->setDeleted(false);
-        });
-    }
-    bool autoCommit() const override { return autoCommitOn; }
-    bool commit() override {
-        ++commits;
-        return true;
-    }
-
-    std::vector<skemo::ZNShapeModelObjectPtr> items;
-    bool autoCommitOn = false;
-    int commits = 0;
-
-private:
-    std::shared_ptr<base::UndoManager> _undo;
-};
-
+// Items made in a document of their own, on a run loop of a virtual clock, with the application state at its
+// defaults.
 class ItemsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         skemo::MainObject::sharedMainObject().resetToDefaults();
-        document = std::make_shared<TestDocument>(loop, center);
+        document = std::make_shared<MemoryDocument>(std::make_shared<base::UndoManager>(&loop, &center));
         skemo::ItemDocument::setCurrent(document);
     }
     void TearDown() override { skemo::ItemDocument::setCurrent(nullptr); }
@@ -80,7 +51,7 @@ protected:
     base::VirtualClock clock;
     base::RunLoop loop{clock};
     base::NotificationCenter center;
-    std::shared_ptr<TestDocument> document;
+    std::shared_ptr<MemoryDocument> document;
 };
 
 // The source of a shape as the recognition object or a copy would give it: outline points in local coordinates
