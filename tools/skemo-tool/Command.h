@@ -34,6 +34,10 @@ std::span<const Command> commands();
 // The command of that name, or null.
 const Command* findCommand(std::string_view name);
 
+// The text with its control characters written as escapes (\n, \t, \x1b), so that a name echoed in a message
+// keeps the message on one line.
+std::string printable(std::string_view text);
+
 // Prints "skemo-tool <command>: <message>" as one line on the error stream.
 void reportError(const Invocation& invocation, std::string_view command, std::string_view message);
 // Reports what failed, followed by why when the libraries said so: their first line since the command started

@@ -60,6 +60,26 @@ const Command* findCommand(std::string_view name) {
     return nullptr;
 }
 
+std::string printable(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            static const char* digits = "0123456789abcdef";
+            out += "\\x";
+            out += digits[byte >> 4];
+            out += digits[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 void reportError(const Invocation& invocation, std::string_view command, std::string_view message) {
     invocation.err << "skemo-tool " << command << ": " << message << '\n';
 }

@@ -126,11 +126,11 @@ constexpr Subcommand kSubcommands[] = {{"list", 0, 0},      {"create", 0, 1}, {"
 // Refuses a name for a new or renamed document, saying why; answers whether it was refused.
 bool refusedName(const Invocation& invocation, const std::string& name) {
     if (const auto refusal = documentNameRefusal(name)) {
-        fail(invocation, "cannot name a document \"" + name + "\": " + *refusal);
+        fail(invocation, "cannot name a document \"" + printable(name) + "\": " + *refusal);
         return true;
     }
     if (SMDocument::doesIDExists(name)) {
-        fail(invocation, "cannot name a document \"" + name + "\": a document of that name exists already");
+        fail(invocation, "cannot name a document \"" + printable(name) + "\": a document of that name exists already");
         return true;
     }
     return false;
@@ -184,14 +184,14 @@ int runDocs(const Invocation& invocation) {
         return 0;
     }
     if (sub == "duplicate") {
-        if (!SMDocument::doesIDExists(args[0])) return fail(invocation, "no document named " + args[0]);
+        if (!SMDocument::doesIDExists(args[0])) return fail(invocation, "no document named " + printable(args[0]));
         auto copy = SMDocument(args[0]).duplicate();
         if (!copy) return failed(invocation, "could not duplicate " + args[0]);
         invocation.out << *copy << '\n';
         return 0;
     }
     if (sub == "rename") {
-        if (!SMDocument::doesIDExists(args[0])) return fail(invocation, "no document named " + args[0]);
+        if (!SMDocument::doesIDExists(args[0])) return fail(invocation, "no document named " + printable(args[0]));
         if (args[0] != args[1] && refusedName(invocation, args[1])) return 1;
         if (!SMDocument::renameDocumentWithID(args[0], args[1])) {
             return failed(invocation, "could not rename " + args[0] + " to " + args[1]);
@@ -200,13 +200,13 @@ int runDocs(const Invocation& invocation) {
         return 0;
     }
     if (sub == "delete") {
-        if (!SMDocument::doesIDExists(args[0])) return fail(invocation, "no document named " + args[0]);
+        if (!SMDocument::doesIDExists(args[0])) return fail(invocation, "no document named " + printable(args[0]));
         if (!SMDocument::deleteDocumentWithID(args[0])) return failed(invocation, "could not delete " + args[0]);
         invocation.out << args[0] << '\n';
         return 0;
     }
     if (sub == "export") {
-        if (!SMDocument::doesIDExists(args[0])) return fail(invocation, "no document named " + args[0]);
+        if (!SMDocument::doesIDExists(args[0])) return fail(invocation, "no document named " + printable(args[0]));
         const auto file = SMDocument::filePathForID(args[0], DocumentFileTypeExchange);
         const bool force = parsed.has("--force");
         if (!force && file && base::Files::exists(*file)) {
@@ -244,7 +244,7 @@ int runDocs(const Invocation& invocation) {
         return 0;
     }
     // dump
-    if (!SMDocument::doesIDExists(args[0])) return fail(invocation, "no document named " + args[0]);
+    if (!SMDocument::doesIDExists(args[0])) return fail(invocation, "no document named " + printable(args[0]));
     auto document = SMDocument::documentWithID(args[0]);
     if (!document) return failed(invocation, "could not open " + args[0]);
     const nlohmann::json dumped = dump(*document);
