@@ -2,6 +2,7 @@
 // the origin to the canvas position and zoomed the axes.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "editor/ZNShapeRenderer.h"
 #include "editor/ZNShapeRendererShadows.h"
@@ -108,11 +109,10 @@ void ZNShapeRenderer::renderGridInContext(gfx::Context& context) {
     const gfx::Path lines =
         gridPath(context.clipBoundingBox(), static_cast<float>(_state.canvasGridSize()), _state.canvasSize());
     if (lines.isEmpty()) return;
-    context.save();
+    const gfx::SavedState saved(context);
     context.setLineWidth(kGridLineWidth);
     context.setStrokeColor(_gridColor);
     context.strokePath(lines);
-    context.restore();
 }
 
 std::optional<std::pair<geom::Point, geom::Point>> ZNShapeRenderer::linearGradientEnds(float angle, geom::Size size) {
@@ -155,7 +155,7 @@ void ZNShapeRenderer::renderItem(const ZNShapeModelObject& item, gfx::Context& c
 
     renderSelectionForItem(item, context);
 
-    context.save();
+    const gfx::SavedState saved(context);
     context.setLineJoin(gfx::LineJoin::Round);
     context.setLineDash(0.0f, {});
     context.setFillColor(enabledFillGradient(item) != nullptr ? gfx::Color::clear() : item.fillColor());
@@ -177,12 +177,11 @@ void ZNShapeRenderer::renderItem(const ZNShapeModelObject& item, gfx::Context& c
         renderShape(item, context, drawing, zoom);
     }
     drawTextForItem(item, context);
-    context.restore();
 }
 
 void ZNShapeRenderer::renderSelectionForItem(const ZNShapeModelObject& item, gfx::Context& context) {
     if (!_renderSelection || !item.selected() || !item.path()) return;
-    context.save();
+    const gfx::SavedState saved(context);
     context.setLineCap(gfx::LineCap::Round);
     context.setLineJoin(gfx::LineJoin::Round);
     context.setLineWidth(haloWidth(item.lineWidth(), _scale));
@@ -191,7 +190,6 @@ void ZNShapeRenderer::renderSelectionForItem(const ZNShapeModelObject& item, gfx
     for (const gfx::Path* arrow : arrowPaths(item)) context.addPath(*arrow);
     context.setStrokeColor(item.locked() ? _lockedItemColor : _selectedItemColor);
     context.strokePath();
-    context.restore();
 }
 
 // A transparency layer is as large as the clip it begins in; unbounded, each shadowed item would allocate, clear
@@ -206,8 +204,9 @@ void ZNShapeRenderer::renderConnection(const ZNShapeModelObject& item, gfx::Cont
                                        const geom::Rect& drawingRect, float zoom) {
     if (!item.path()) return;
     const ZNShadow* shadow = enabledFillShadow(item);
+    std::optional<gfx::SavedState> shadowState;
     if (shadow != nullptr) {
-        context.save();
+        shadowState.emplace(context);
         clipToPaintedArea(item, context, drawingRect);
         const float opacity = std::min(item.strokeColor().alpha(), 0.8f);
         context.setShadow({zoom * shadow->offset().width, zoom * shadow->offset().height},
@@ -216,9 +215,10 @@ void ZNShapeRenderer::renderConnection(const ZNShapeModelObject& item, gfx::Cont
         context.beginTransparencyLayer();
     }
     const bool labelShown = !item.textHidden() && item.innerText() && !item.innerText()->empty();
+    std::optional<gfx::SavedState> labelState;
     if (labelShown) {
         // Nothing of the line is drawn inside the label's box, turned with the label.
-        context.save();
+        labelState.emplace(context);
         const geom::Size size = item.textSize();
         const geom::Point centre{item.textFrame().midX(), item.textFrame().midY()};
         const auto place = geom::AffineTransform::concat(geom::AffineTransform::makeRotation(item.textRotation()),
@@ -239,11 +239,9 @@ void ZNShapeRenderer::renderConnection(const ZNShapeModelObject& item, gfx::Cont
         for (const gfx::Path* arrow : arrows) context.addPath(*arrow);
         context.fillPath();
     }
-    if (labelShown) context.restore();
-    if (shadow != nullptr) {
-        context.endTransparencyLayer();
-        context.restore();
-    }
+    // The label's clip ends inside the shadow's layer, before the layer itself ends.
+    labelState.reset();
+    if (shadow != nullptr) context.endTransparencyLayer();
 }
 
 void ZNShapeRenderer::renderShape(const ZNShapeModelObject& item, gfx::Context& context, const geom::Rect& drawingRect,
@@ -252,7 +250,7 @@ void ZNShapeRenderer::renderShape(const ZNShapeModelObject& item, gfx::Context& 
     const gfx::Path& path = *item.path();
     const bool gradient = enabledFillGradient(item) != nullptr;
     if (const ZNShadow* shadow = enabledFillShadow(item)) {
-        context.save();
+        const gfx::SavedState saved(context);
         clipToPaintedArea(item, context, drawingRect);
         const geom::Size offset =
             _renderTransform.apply(geom::Size{zoom * shadow->offset().width, zoom * shadow->offset().height});
@@ -275,7 +273,6 @@ void ZNShapeRenderer::renderShape(const ZNShapeModelObject& item, gfx::Context& 
         context.endTransparencyLayer();
         // Covers the part of the stroke's shadow that fell inside the shape.
         context.fillPath(path);
-        context.restore();
     } else if (!gradient) {
         context.fillPath(path);
     }
@@ -286,7 +283,7 @@ void ZNShapeRenderer::renderShape(const ZNShapeModelObject& item, gfx::Context& 
 void ZNShapeRenderer::renderGradientForItem(const ZNShapeModelObject& item, gfx::Context& context) {
     const ZNGradient* fill = enabledFillGradient(item);
     if (!item.closed() || fill == nullptr || fill->gradient() == nullptr || !item.path()) return;
-    context.save();
+    const gfx::SavedState saved(context);
     context.beginPath();
     context.addPath(*item.path());
     context.clip();
@@ -302,13 +299,12 @@ void ZNShapeRenderer::renderGradientForItem(const ZNShapeModelObject& item, gfx:
         context.drawRadialGradient(*fill->gradient(), item.position(), 0.0f, item.position(),
                                    std::max(frame.width(), frame.height()));
     }
-    context.restore();
 }
 
 void ZNShapeRenderer::drawTextForItem(const ZNShapeModelObject& item, gfx::Context& context) {
     if (item.textHidden() || !item.innerText() || item.innerText()->empty()) return;
     ++_statistics.labelsLaidOut;
-    context.save();
+    const gfx::SavedState saved(context);
     const std::uint32_t type = item.shapeType();
     const bool centredOnLabel =
         type == kPolygonType || type == kTriangleType || type == kFreeCurveType || type == kConnectionType;
@@ -333,7 +329,6 @@ void ZNShapeRenderer::drawTextForItem(const ZNShapeModelObject& item, gfx::Conte
         context.setTextPosition({origin.x - size.width / 2.0f, size.height / 2.0f - origin.y});
         frame.lines()[i].draw(context);
     }
-    context.restore();
 }
 
 }  // namespace skemo

@@ -8,6 +8,7 @@
 #include "model/ZNBackground.h"
 #include "model/ZNShapeModelObject.h"
 #include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 
 namespace skemo {
@@ -96,10 +97,9 @@ std::shared_ptr<gfx::Image> ZNShapeRenderer::renderInContext(gfx::Context* given
         const gfx::Color& color = background->color();
         const auto text = stringFromColor(color);
         if (text && !isWhite(color) && text != stringFromColor(gfx::Color::clear())) {
-            context.save();
+            const gfx::SavedState saved(context);
             context.setFillColor(color);
             context.fillRect({0.0f, 0.0f, w, h});
-            context.restore();
         }
     }
 
@@ -118,18 +118,19 @@ std::shared_ptr<gfx::Image> ZNShapeRenderer::renderInContext(gfx::Context* given
         }
         place = place.integral();
     }
-    context.save();
-    // Our contexts run y-down like the stage, so pictures need no flip and every shadow falls as on screen.
-    _renderTransform = geom::AffineTransform::identity();
-    if (image && !place.isEmpty()) {
-        if (background->pattern()) {
-            context.drawTiledImage(*image, place);
-        } else {
-            context.drawImage(*image, place);
+    {
+        const gfx::SavedState saved(context);
+        // Our contexts run y-down like the stage, so pictures need no flip and every shadow falls as on screen.
+        _renderTransform = geom::AffineTransform::identity();
+        if (image && !place.isEmpty()) {
+            if (background->pattern()) {
+                context.drawTiledImage(*image, place);
+            } else {
+                context.drawImage(*image, place);
+            }
         }
+        renderInContext(context, {_scale, _offset});
     }
-    renderInContext(context, {_scale, _offset});
-    context.restore();
 
     _renderSelection = halos;
     return bitmap ? bitmap->makeImage() : nullptr;

@@ -138,7 +138,7 @@ void ZNShapeRenderer::renderInContext(gfx::Context& context) { renderInContext(c
 
 void ZNShapeRenderer::renderInContext(gfx::Context& context, const ZNRenderOptions& options) {
     if (!_itemList && _itemArray.empty()) return;
-    context.save();
+    const gfx::SavedState saved(context);
     context.translate(options.offset.x, options.offset.y);
     context.scale(options.scale, options.scale);
     renderGridInContext(context);
@@ -148,7 +148,6 @@ void ZNShapeRenderer::renderInContext(gfx::Context& context, const ZNRenderOptio
     // The list may change while it is drawn only through the items' own setters, which never reorder it, so
     // walking it by reference is safe.
     for (const auto& item : drawnItems()) renderItem(*item, context, options);
-    context.restore();
 }
 
 void ZNShapeRenderer::redraw() {

@@ -77,10 +77,9 @@ void liveInk(benchmark::State& st) {
         if (points && ++calls % 3 != 0) return;
         const float half = canvas->calculateLineWidth() / 2.0f;
         const geom::Rect area = (points ? points->frame().insetBy(-half, -half) : canvas->bounds()).integral();
-        target->save();
+        const gfx::SavedState saved(*target);
         target->clipToRect(area);
         canvas->drawRect(area, *target);
-        target->restore();
     };
     for (auto _ : st) {
         auto points = std::make_shared<skemo::ZNPointsArray>();

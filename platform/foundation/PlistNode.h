@@ -13,14 +13,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/UniqueHandle.h"
 #include "platform/foundation/Value.h"
 
 namespace base::plist {
 
-struct NodeFree {
-    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
-};
-using Node = std::unique_ptr<void, NodeFree>;
+using Node = UniqueHandle<void, plist_free>;
 
 // Containers nested deeper than this are refused, on reading and on writing, so that hostile input cannot
 // exhaust the stack of libplist or of the conversions.

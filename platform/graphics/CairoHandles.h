@@ -7,21 +7,14 @@
 
 #include <memory>
 
+#include "platform/foundation/UniqueHandle.h"
+
 namespace gfx {
 
-struct CairoContextDeleter {
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-struct CairoSurfaceDeleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct CairoPatternDeleter {
-    void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
-};
-
-using CairoContextHandle = std::unique_ptr<cairo_t, CairoContextDeleter>;
-using CairoSurfaceHandle = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
-using CairoPatternHandle = std::unique_ptr<cairo_pattern_t, CairoPatternDeleter>;
+using CairoContextHandle = base::UniqueHandle<cairo_t, cairo_destroy>;
+using CairoSurfaceHandle = base::UniqueHandle<cairo_surface_t, cairo_surface_destroy>;
+using CairoPatternHandle = base::UniqueHandle<cairo_pattern_t, cairo_pattern_destroy>;
+using CairoPathHandle = base::UniqueHandle<cairo_path_t, cairo_path_destroy>;
 
 // A handle that takes one more reference on a surface it does not own yet.
 inline CairoSurfaceHandle retainSurface(cairo_surface_t* s) { return CairoSurfaceHandle(cairo_surface_reference(s)); }
@@ -32,5 +25,18 @@ inline CairoSurfaceHandle checkedSurface(cairo_surface_t* s) {
     if (handle && cairo_surface_status(handle.get()) != CAIRO_STATUS_SUCCESS) handle.reset();
     return handle;
 }
+
+// Keeps Cairo's own state (source, operator, clip, matrix) for one operation and brings it back when the scope
+// ends, however it ends. Only for changes made below the context's state stack; drawing code uses SavedState.
+class CairoSavedState {
+public:
+    explicit CairoSavedState(cairo_t* cr) : _cr(cr) { cairo_save(_cr); }
+    ~CairoSavedState() { cairo_restore(_cr); }
+    CairoSavedState(const CairoSavedState&) = delete;
+    CairoSavedState& operator=(const CairoSavedState&) = delete;
+
+private:
+    cairo_t* _cr;
+};
 
 }  // namespace gfx

@@ -173,10 +173,8 @@ void Context::addRect(const geom::Rect& rect) {
 }
 
 bool Context::isPathEmpty() const {
-    cairo_path_t* path = cairo_copy_path(_cr);
-    const bool empty = path->num_data == 0;
-    cairo_path_destroy(path);
-    return empty;
+    const CairoPathHandle path(cairo_copy_path(_cr));
+    return path->num_data == 0;
 }
 
 bool Context::setSource(const Color& color, float& extraAlpha) {
@@ -207,10 +205,11 @@ void Context::paintShape(const Color& color, Extent extent, const std::function<
         return;
     }
     float extraAlpha = 1.0f;
-    cairo_save(_cr);
-    const bool paints = setSource(color, extraAlpha);
-    if (paints) paintOperation(draw, extent, extraAlpha);
-    cairo_restore(_cr);
+    {
+        CairoSavedState saved(_cr);
+        const bool paints = setSource(color, extraAlpha);
+        if (paints) paintOperation(draw, extent, extraAlpha);
+    }
     cairo_new_path(_cr);
 }
 
@@ -251,13 +250,12 @@ void Context::strokeRect(const geom::Rect& rect) {
 
 void Context::clearRect(const geom::Rect& rect) {
     if (_state.singular || rect.isNull()) return;
-    cairo_save(_cr);
+    CairoSavedState saved(_cr);
     cairo_new_path(_cr);
     const geom::Rect r = rect.standardized();
     cairo_rectangle(_cr, r.minX(), r.minY(), r.width(), r.height());
     cairo_set_operator(_cr, CAIRO_OPERATOR_CLEAR);
     cairo_fill(_cr);
-    cairo_restore(_cr);
 }
 
 void Context::clip(FillRule rule) {
@@ -272,7 +270,7 @@ void Context::clip(FillRule rule) {
 
 void Context::clipToRect(const geom::Rect& rect) {
     if (_state.singular) return;
-    cairo_path_t* pending = cairo_copy_path(_cr);
+    const CairoPathHandle pending(cairo_copy_path(_cr));
     cairo_new_path(_cr);
     if (rect.isNull()) {
         // Clipping to no rectangle leaves nothing to draw into.
@@ -282,8 +280,7 @@ void Context::clipToRect(const geom::Rect& rect) {
         cairo_rectangle(_cr, r.minX(), r.minY(), r.width(), r.height());
     }
     cairo_clip(_cr);
-    cairo_append_path(_cr, pending);
-    cairo_path_destroy(pending);
+    cairo_append_path(_cr, pending.get());
 }
 
 geom::Rect Context::clipBoundingBox() const {
@@ -375,10 +372,9 @@ void Context::drawGradient(void* patternPointer, const Gradient& gradient) {
         cairo_pattern_add_color_stop_rgba(pattern, stop.location, c[0], c[1], c[2], c[3]);
     }
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
-    cairo_save(_cr);
+    CairoSavedState saved(_cr);
     cairo_set_source(_cr, pattern);
     paintOperation([&] { cairo_paint(_cr); }, Extent::Clip, 1.0f);
-    cairo_restore(_cr);
 }
 
 void Context::drawLinearGradient(const Gradient& gradient, geom::Point start, geom::Point end) {
@@ -416,8 +412,8 @@ void Context::drawSurface(cairo_surface_t* surface, int pixelWidth, int pixelHei
     cairo_pattern_set_matrix(pattern.get(), &m);
     cairo_pattern_set_filter(pattern.get(), toCairo(_state.interpolation));
     cairo_pattern_set_extend(pattern.get(), tiled ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
-    cairo_save(_cr);
-    cairo_path_t* pending = cairo_copy_path(_cr);
+    CairoSavedState saved(_cr);
+    const CairoPathHandle pending(cairo_copy_path(_cr));
     cairo_new_path(_cr);
     cairo_set_source(_cr, pattern.get());
     if (tiled) {
@@ -427,9 +423,7 @@ void Context::drawSurface(cairo_surface_t* surface, int pixelWidth, int pixelHei
         paintOperation([&] { cairo_fill(_cr); }, Extent::Fill, 1.0f);
     }
     cairo_new_path(_cr);
-    cairo_append_path(_cr, pending);
-    cairo_path_destroy(pending);
-    cairo_restore(_cr);
+    cairo_append_path(_cr, pending.get());
 }
 
 void Context::drawImage(const Image& image, const geom::Rect& rect) {
@@ -460,11 +454,12 @@ void Context::paint(const std::function<void()>& draw, const geom::Rect& userBou
 }
 
 Context::DeviceRect Context::deviceClipExtents() const {
-    cairo_save(_cr);
-    cairo_identity_matrix(_cr);
     double x1, y1, x2, y2;
-    cairo_clip_extents(_cr, &x1, &y1, &x2, &y2);
-    cairo_restore(_cr);
+    {
+        CairoSavedState saved(_cr);
+        cairo_identity_matrix(_cr);
+        cairo_clip_extents(_cr, &x1, &y1, &x2, &y2);
+    }
     return {x1, y1, x2 - x1, y2 - y1};
 }
 
@@ -513,7 +508,7 @@ Context::DeviceRect Context::userToDeviceBox(double x1, double y1, double x2, do
 
 // Replaces the clip by the device rectangle, keeping the current path.
 void Context::limitClipTo(const DeviceRect& region) {
-    cairo_path_t* pending = cairo_copy_path(_cr);
+    const CairoPathHandle pending(cairo_copy_path(_cr));
     cairo_matrix_t m;
     cairo_get_matrix(_cr, &m);
     cairo_new_path(_cr);
@@ -522,8 +517,7 @@ void Context::limitClipTo(const DeviceRect& region) {
     cairo_rectangle(_cr, region.x, region.y, region.width, region.height);
     cairo_clip(_cr);
     cairo_set_matrix(_cr, &m);
-    cairo_append_path(_cr, pending);
-    cairo_path_destroy(pending);
+    cairo_append_path(_cr, pending.get());
 }
 
 void Context::composite(cairo_t* cr, void* patternPointer, const Shadow& shadow, float alpha,
@@ -550,12 +544,11 @@ void Context::composite(cairo_t* cr, void* patternPointer, const Shadow& shadow,
                          double(shadow.blur) * _baseScale * res / 2.0);
             cairo_surface_mark_dirty(mask.get());
             const auto c = *shadow.color.rgba();
-            cairo_save(cr);
+            CairoSavedState saved(cr);
             cairo_identity_matrix(cr);
             cairo_set_source_rgba(cr, c[0], c[1], c[2], std::clamp(c[3], 0.0f, 1.0f) * alpha);
             cairo_mask_surface(cr, mask.get(), region.x + double(shadow.offset.width) * _baseScale,
                                region.y + double(shadow.offset.height) * _baseScale);
-            cairo_restore(cr);
         }
     }
     cairo_set_source(cr, pattern);
@@ -622,12 +615,14 @@ void Context::paintOperation(const std::function<void()>& draw, Extent extent, f
         }
         maskRegion = region.grown(blurMargin(shadow));
     }
-    cairo_save(_cr);
-    if (extent != Extent::Clip) limitClipTo(region);
-    cairo_push_group(_cr);
-    draw();
-    CairoPatternHandle pattern(cairo_pop_group(_cr));
-    cairo_restore(_cr);
+    CairoPatternHandle pattern;
+    {
+        CairoSavedState saved(_cr);
+        if (extent != Extent::Clip) limitClipTo(region);
+        cairo_push_group(_cr);
+        draw();
+        pattern.reset(cairo_pop_group(_cr));
+    }
     cairo_new_path(_cr);
     composite(_cr, pattern.get(), shadow, alpha, maskRegion);
 }

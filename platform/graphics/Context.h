@@ -45,9 +45,9 @@ struct Shadow {
 // divided by the context's base scale (a layer drawn at display scale 2 has a base scale of 2, so one point is two
 // pixels). The current transform (ctm) maps user space to the target's pixels and starts as the base scale.
 //
-// State. save() and restore() keep and bring back the whole drawing state: transform, clip, fill and stroke
-// colours, line width, cap, join, miter limit and dash, shadow, global opacity, antialiasing and interpolation
-// quality. The current path is not part of the state. A restore without a matching save does nothing.
+// State. save() and restore() (or a SavedState for a scope) keep and bring back the whole drawing state: transform,
+// clip, fill and stroke colours, line width, cap, join, miter limit and dash, shadow, global opacity, antialiasing and
+// interpolation quality. The current path is not part of the state. A restore without a matching save does nothing.
 //
 // Shadows. The shadow's offset and blur are taken in base space: the current transform neither scales, rotates nor
 // flips them, and a positive y offset always moves the shadow down. Every painting operation made while a shadow
@@ -232,6 +232,20 @@ private:
     std::vector<Layer> _layers;
     geom::AffineTransform _textMatrix;
     geom::Point _textPosition;
+};
+
+// Saves a context's state for a scope and restores it when the scope ends, on every way out of it. Guards nest
+// like the saves and restores they stand for; one opened inside a transparency layer must end before the layer
+// does, since ending the layer already brings back the state of its begin.
+class SavedState {
+public:
+    explicit SavedState(Context& context) : _context(context) { _context.save(); }
+    ~SavedState() { _context.restore(); }
+    SavedState(const SavedState&) = delete;
+    SavedState& operator=(const SavedState&) = delete;
+
+private:
+    Context& _context;
 };
 
 }  // namespace gfx

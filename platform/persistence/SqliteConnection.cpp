@@ -9,25 +9,26 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::string& path
     // call on it.
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
     if (create) flags |= SQLITE_OPEN_CREATE;
-    sqlite3* db = nullptr;
-    const int result = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    // SQLite gives a handle even when opening fails, and the handle must still be closed.
+    sqlite3* opened = nullptr;
+    const int result = sqlite3_open_v2(path.c_str(), &opened, flags, nullptr);
+    Handle db(opened);
     if (result != SQLITE_OK) {
         if (error)
-            *error = "Could not open the store at " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(result));
-        sqlite3_close(db);
+            *error =
+                "Could not open the store at " + path + ": " + (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(result));
         return nullptr;
     }
-    std::unique_ptr<SqliteConnection> connection(new SqliteConnection(db));
-    sqlite3_extended_result_codes(db, 1);
-    if (sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK ||
+    std::unique_ptr<SqliteConnection> connection(new SqliteConnection(std::move(db)));
+    sqlite3* handle = connection->handle();
+    sqlite3_extended_result_codes(handle, 1);
+    if (sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK ||
         !connection->execute("PRAGMA trusted_schema = OFF", error)) {
         if (error && error->empty()) *error = "Could not make the store at " + path + " safe to open";
         return nullptr;
     }
     return connection;
 }
-
-SqliteConnection::~SqliteConnection() { sqlite3_close(_db); }
 
 bool SqliteConnection::useRollbackJournal(std::string* error) {
     SqliteStatement statement = prepare("PRAGMA journal_mode = DELETE", error);
@@ -41,16 +42,16 @@ bool SqliteConnection::useRollbackJournal(std::string* error) {
 
 SqliteStatement SqliteConnection::prepare(std::string_view sql, std::string* error) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(_db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(_db.get(), sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
         if (error) *error = lastError();
         sqlite3_finalize(statement);
         return {};
     }
-    return SqliteStatement(_db, statement);
+    return SqliteStatement(statement);
 }
 
 bool SqliteConnection::execute(const char* sql, std::string* error) {
-    if (sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_exec(_db.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
         if (error) *error = lastError();
         return false;
     }
@@ -58,10 +59,10 @@ bool SqliteConnection::execute(const char* sql, std::string* error) {
 }
 
 void SqliteConnection::rollback() {
-    if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(_db.get())) sqlite3_exec(_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-std::string SqliteConnection::lastError() const { return sqlite3_errmsg(_db); }
+std::string SqliteConnection::lastError() const { return sqlite3_errmsg(_db.get()); }
 
 std::string SqliteConnection::quoted(std::string_view identifier) {
     std::string result = "\"";

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "platform/foundation/UniqueHandle.h"
 #include "platform/persistence/SqliteStatement.h"
-
-struct sqlite3;
 
 namespace store {
 
@@ -19,9 +19,6 @@ class SqliteConnection {
 public:
     // Opens an existing file, or creates it when `create` is set. On failure nothing, with the error.
     static std::unique_ptr<SqliteConnection> open(const std::string& path, bool create, std::string* error);
-    ~SqliteConnection();
-    SqliteConnection(const SqliteConnection&) = delete;
-    SqliteConnection& operator=(const SqliteConnection&) = delete;
 
     // Switches to the rollback journal; this writes to the file when it used a write-ahead log before.
     bool useRollbackJournal(std::string* error);
@@ -36,14 +33,15 @@ public:
     void rollback();
 
     std::string lastError() const;
-    sqlite3* handle() const { return _db; }
+    sqlite3* handle() const { return _db.get(); }
 
     // An identifier of the model in double quotes.
     static std::string quoted(std::string_view identifier);
 
 private:
-    explicit SqliteConnection(sqlite3* db) : _db(db) {}
-    sqlite3* _db;
+    using Handle = base::UniqueHandle<sqlite3, sqlite3_close>;
+    explicit SqliteConnection(Handle db) : _db(std::move(db)) {}
+    Handle _db;
 };
 
 }  // namespace store

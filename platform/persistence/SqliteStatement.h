@@ -1,15 +1,15 @@
 #pragma once
 
+#include <sqlite3.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/UniqueHandle.h"
 #include "platform/foundation/Value.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace store {
 
@@ -18,10 +18,7 @@ namespace store {
 class SqliteStatement {
 public:
     SqliteStatement() = default;
-    SqliteStatement(sqlite3* db, sqlite3_stmt* statement) : _db(db), _statement(statement) {}
-    SqliteStatement(SqliteStatement&& other) noexcept;
-    SqliteStatement& operator=(SqliteStatement&& other) noexcept;
-    ~SqliteStatement();
+    explicit SqliteStatement(sqlite3_stmt* statement) : _statement(statement) {}
 
     bool isValid() const { return _statement != nullptr; }
 
@@ -51,8 +48,7 @@ public:
     bool columnIsNull(int column) const { return columnType(column) == ColumnType::Null; }
 
 private:
-    sqlite3* _db = nullptr;
-    sqlite3_stmt* _statement = nullptr;
+    base::UniqueHandle<sqlite3_stmt, sqlite3_finalize> _statement;
 };
 
 }  // namespace store

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/foundation/UniqueHandle.h"
 #include "platform/text/FontTable.h"
 
 namespace text {
@@ -13,14 +14,7 @@ struct Font::Data {
     std::string family;
     float size = 0.0f;
     ResolvedFace face;
-    PangoFontDescription* description = nullptr;
-
-    Data() = default;
-    Data(const Data&) = delete;
-    Data& operator=(const Data&) = delete;
-    ~Data() {
-        if (description) pango_font_description_free(description);
-    }
+    base::UniqueHandle<PangoFontDescription, pango_font_description_free> description;
 };
 
 namespace {
@@ -48,13 +42,14 @@ std::optional<Font> Font::named(std::string_view name, float size) {
     data->name = face->face.name;
     data->family = face->face.family;
     data->size = size;
-    data->description = pango_font_description_new();
-    pango_font_description_set_family(data->description, face->renderFamily.c_str());
-    pango_font_description_set_weight(data->description, static_cast<PangoWeight>(face->renderWeight));
-    pango_font_description_set_style(data->description, face->renderItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_font_description_set_stretch(data->description, stretchFor(face->renderWidth));
+    data->description.reset(pango_font_description_new());
+    pango_font_description_set_family(data->description.get(), face->renderFamily.c_str());
+    pango_font_description_set_weight(data->description.get(), static_cast<PangoWeight>(face->renderWeight));
+    pango_font_description_set_style(data->description.get(),
+                                     face->renderItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_stretch(data->description.get(), stretchFor(face->renderWidth));
     // Absolute size: one point of the font is one unit of user space, whatever resolution Pango assumes.
-    pango_font_description_set_absolute_size(data->description, double(size) * PANGO_SCALE);
+    pango_font_description_set_absolute_size(data->description.get(), double(size) * PANGO_SCALE);
     data->face = std::move(*face);
     return Font(std::move(data));
 }
@@ -62,7 +57,7 @@ std::optional<Font> Font::named(std::string_view name, float size) {
 const std::string& Font::fontName() const { return _data->name; }
 const std::string& Font::familyName() const { return _data->family; }
 float Font::size() const { return _data->size; }
-const PangoFontDescription* Font::description() const { return _data->description; }
+const PangoFontDescription* Font::description() const { return _data->description.get(); }
 
 std::optional<Font> Font::withSize(float size) const { return named(_data->name, size); }
 

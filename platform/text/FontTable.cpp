@@ -8,9 +8,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/foundation/UniqueHandle.h"
+
 namespace text {
 
 namespace {
+
+using PatternHandle = base::UniqueHandle<FcPattern, FcPatternDestroy>;
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -66,13 +70,11 @@ int intOf(FcPattern* pattern, const char* object, int fallback) {
 std::vector<ResolvedFace> installedFaces() {
     std::vector<ResolvedFace> faces;
     if (!FcInit()) return faces;
-    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), FcPatternDestroy);
+    const PatternHandle pattern(FcPatternCreate());
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(
-        FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_WEIGHT, FC_SLANT, FC_WIDTH, nullptr),
-        FcObjectSetDestroy);
-    std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> set(FcFontList(nullptr, pattern.get(), objects.get()),
-                                                                FcFontSetDestroy);
+    const base::UniqueHandle<FcObjectSet, FcObjectSetDestroy> objects(
+        FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_WEIGHT, FC_SLANT, FC_WIDTH, nullptr));
+    const base::UniqueHandle<FcFontSet, FcFontSetDestroy> set(FcFontList(nullptr, pattern.get(), objects.get()));
     if (!set) return faces;
     for (int i = 0; i < set->nfont; ++i) {
         FcPattern* font = set->fonts[i];
@@ -176,7 +178,7 @@ NameHints hintsOf(std::string_view name) {
 // faces, a family's generic kind), then the generic family.
 std::string substitutedFamily(const NameHints& hints) {
     if (!FcInit()) return {};
-    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), FcPatternDestroy);
+    const PatternHandle pattern(FcPatternCreate());
     for (const std::string& family : hints.families) {
         FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     }
@@ -187,8 +189,7 @@ std::string substitutedFamily(const NameHints& hints) {
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> match(FcFontMatch(nullptr, pattern.get(), &result),
-                                                                  FcPatternDestroy);
+    const PatternHandle match(FcFontMatch(nullptr, pattern.get(), &result));
     if (!match) return {};
     return stringOf(match.get(), FC_FAMILY);
 }

@@ -26,15 +26,14 @@ struct LaidOutLine {
 
 std::vector<LaidOutLine> walk(PangoLayout* layout) {
     std::vector<LaidOutLine> lines;
-    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    const base::UniqueHandle<PangoLayoutIter, pango_layout_iter_free> iter(pango_layout_get_iter(layout));
     do {
         PangoRectangle logical;
-        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-        lines.push_back({pango_layout_iter_get_line_readonly(iter), fromPango(logical.x), fromPango(logical.y),
-                         fromPango(pango_layout_iter_get_baseline(iter)), fromPango(logical.height),
+        pango_layout_iter_get_line_extents(iter.get(), nullptr, &logical);
+        lines.push_back({pango_layout_iter_get_line_readonly(iter.get()), fromPango(logical.x), fromPango(logical.y),
+                         fromPango(pango_layout_iter_get_baseline(iter.get())), fromPango(logical.height),
                          fromPango(logical.width)});
-    } while (pango_layout_iter_next_line(iter));
-    pango_layout_iter_free(iter);
+    } while (pango_layout_iter_next_line(iter.get()));
     return lines;
 }
 

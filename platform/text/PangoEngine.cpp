@@ -73,7 +73,7 @@ std::recursive_mutex& pangoLock() {
     return lock;
 }
 
-void LayoutDeleter::operator()(PangoLayout* layout) const {
+void releaseLayout(PangoLayout* layout) {
     std::lock_guard guard(pangoLock());
     g_object_unref(layout);
 }

@@ -9,16 +9,16 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/foundation/UniqueHandle.h"
 #include "platform/text/AttributedString.h"
 
 namespace text {
 
 std::recursive_mutex& pangoLock();
 
-struct LayoutDeleter {
-    void operator()(PangoLayout* layout) const;
-};
-using LayoutHandle = std::unique_ptr<PangoLayout, LayoutDeleter>;
+// Layouts are released under pangoLock(), since releasing one touches the shared font map's caches.
+void releaseLayout(PangoLayout* layout);
+using LayoutHandle = base::UniqueHandle<PangoLayout, releaseLayout>;
 
 // A layout of the text with its runs' fonts and colours and its paragraph style. With `width` above 0 and word
 // wrapping on, lines wrap at that width; otherwise each paragraph is one line, or the whole text is one line

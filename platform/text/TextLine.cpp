@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/graphics/CairoHandles.h"
 #include "platform/graphics/Context.h"
 #include "platform/text/PangoEngine.h"
 #include "platform/text/TextLineData.h"
@@ -41,7 +42,7 @@ void TextLine::draw(gfx::Context& context) const {
     context.paint(
         [&] {
             cairo_t* cr = context.cairo();
-            cairo_save(cr);
+            gfx::CairoSavedState saved(cr);
             cairo_translate(cr, at.x, at.y);
             cairo_matrix_t matrix;
             cairo_matrix_init(&matrix, m.a, m.b, m.c, m.d, m.tx, m.ty);
@@ -53,7 +54,6 @@ void TextLine::draw(gfx::Context& context) const {
                 pango_cairo_show_layout_line(cr, _data->line);
             }
             cairo_new_path(cr);
-            cairo_restore(cr);
         },
         bounds);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/Context.h"
 #include "platform/ui/LayerDelegate.h"
 
 namespace ui {
@@ -215,15 +216,16 @@ void Layer::displayIfNeeded() {
     }
     area = area.intersection(b);
     if (area.isNull() || area.isEmpty()) return;
-    gfx::Context& ctx = *_backing;
-    ctx.save();
-    ctx.translate(-b.origin.x, -b.origin.y);
-    ctx.clipToRect(area);
-    if (_clearsBeforeDrawing) ctx.clearRect(area);
-    _drawing = area;
-    drawInContext(ctx);
-    _drawing = geom::Rect::null();
-    ctx.restore();
+    {
+        gfx::Context& ctx = *_backing;
+        const gfx::SavedState saved(ctx);
+        ctx.translate(-b.origin.x, -b.origin.y);
+        ctx.clipToRect(area);
+        if (_clearsBeforeDrawing) ctx.clearRect(area);
+        _drawing = area;
+        drawInContext(ctx);
+        _drawing = geom::Rect::null();
+    }
     _backingDrawn = true;
     if (auto& f = displayObserver().didDraw) f(*this, area);
 }

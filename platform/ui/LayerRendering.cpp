@@ -87,16 +87,15 @@ geom::AffineTransform Layer::presentationTransformToSuperlayer() const {
 
 void Layer::renderAsSublayer(gfx::Context& ctx) const {
     if (_hidden) return;
-    ctx.save();
+    const gfx::SavedState saved(ctx);
     ctx.concat(presentationTransformToSuperlayer());
     renderInContext(ctx);
-    ctx.restore();
 }
 
 void Layer::renderInContext(gfx::Context& ctx) const {
     const float opacity = presentationOpacity();
     if (opacity <= 0.0f) return;
-    ctx.save();
+    const gfx::SavedState saved(ctx);
     // A push or move-in transition slides the layer in from the side it names.
     const double now = currentTime();
     for (auto& r : _animations) {
@@ -126,12 +125,11 @@ void Layer::renderInContext(gfx::Context& ctx) const {
     const gfx::Color shadowColor = _shadowColor.withAlpha(_shadowColor.alpha() * _shadowOpacity);
     if (shadowed && _shadowPath) {
         // With a shadow path the shadow has the path's shape, whatever the layer paints.
-        ctx.save();
+        const gfx::SavedState shadowState(ctx);
         ctx.setShadow(_shadowOffset, _shadowRadius, shadowColor);
         ctx.setAlpha(opacity);
         ctx.setFillColor(_backgroundColor.isNone() ? shadowColor : _backgroundColor);
         ctx.fillPath(*_shadowPath);
-        ctx.restore();
     }
     const bool group = opacity < 1.0f || (shadowed && !_shadowPath);
     if (group) {
@@ -142,13 +140,12 @@ void Layer::renderInContext(gfx::Context& ctx) const {
     }
     renderBody(ctx);
     if (group) ctx.endTransparencyLayer();
-    ctx.restore();
 }
 
 void Layer::renderBody(gfx::Context& ctx) const {
     const geom::Rect b = presentationBounds();
     const gfx::Path outline = roundedRect(b, _cornerRadius);
-    ctx.save();
+    const gfx::SavedState saved(ctx);
     if (_masksToBounds) {
         ctx.addPath(outline);
         ctx.clip();
@@ -163,7 +160,6 @@ void Layer::renderBody(gfx::Context& ctx) const {
         ctx.drawBitmap(*_backing, geom::Rect(b.origin, _bounds.size));
     }
     for (const auto& sub : _sublayers) sub->renderAsSublayer(ctx);
-    ctx.restore();
 }
 
 std::shared_ptr<gfx::Image> Layer::renderToImage(float scale) const {

@@ -38,10 +38,9 @@ void StretchableImage::draw(gfx::Context& ctx, const geom::Rect& rect) const {
             if (x.dst1 <= x.dst0 || y.dst1 <= y.dst0 || x.src1 <= x.src0 || y.src1 <= y.src0) continue;
             // Each piece: the whole picture scaled so that its source part lands on the destination, clipped.
             const float sx = (x.dst1 - x.dst0) / (x.src1 - x.src0), sy = (y.dst1 - y.dst0) / (y.src1 - y.src0);
-            ctx.save();
+            const gfx::SavedState saved(ctx);
             ctx.clipToRect({x.dst0, y.dst0, x.dst1 - x.dst0, y.dst1 - y.dst0});
             ctx.drawImage(*image, {x.dst0 - x.src0 * sx, y.dst0 - y.src0 * sy, s.width * sx, s.height * sy});
-            ctx.restore();
         }
     }
 }

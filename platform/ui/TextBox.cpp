@@ -130,7 +130,7 @@ void TextBox::draw(gfx::Context& ctx, const geom::Rect& rect) const {
     const text::TextFrame frame = setter.createFrame(
         paragraph.wordWrap ? box
                            : geom::Rect{box.minX(), box.minY(), std::max(box.width(), need.width + 1), box.height()});
-    ctx.save();
+    const gfx::SavedState saved(ctx);
     if (!shadowColor.isNone() && shadowColor.alpha() > 0.0f) ctx.setShadow(shadowOffset, 0.0f, shadowColor);
     ctx.clipToRect(rect);
     const auto& lines = frame.lines();
@@ -150,7 +150,6 @@ void TextBox::draw(gfx::Context& ctx, const geom::Rect& rect) const {
         ctx.setTextPosition({x, box.minY() + frame.rect().height() - origins[i].y});
         lines[i].draw(ctx);
     }
-    ctx.restore();
 }
 
 }  // namespace ui

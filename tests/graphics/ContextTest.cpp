@@ -182,6 +182,35 @@ TEST(ContextTest, SaveAndRestoreBringBackTheWholeState) {
     EXPECT_EQ(ctx->pixel(17, 17), kBlack);
 }
 
+// The guard restores on every way out of its scope, and guards nest like the saves they stand for.
+TEST(ContextTest, SavedStateRestoresOnEveryWayOutAndNests) {
+    auto ctx = bitmap(20, 20);
+    const auto drawShifted = [&](bool leaveEarly) {
+        const gfx::SavedState saved(*ctx);
+        ctx->translate(10, 0);
+        ctx->setFillColor(Color::rgb(1, 0, 0));
+        if (leaveEarly) return;
+        ctx->clipToRect({0, 0, 1, 1});
+    };
+    for (const bool early : {true, false}) {
+        drawShifted(early);
+        EXPECT_TRUE(ctx->ctm().isIdentity()) << early;
+        EXPECT_EQ(ctx->fillColor(), Color::black()) << early;
+        EXPECT_EQ(ctx->clipBoundingBox(), (Rect{0, 0, 20, 20})) << early;
+    }
+    {
+        const gfx::SavedState outer(*ctx);
+        ctx->translate(5, 0);
+        {
+            const gfx::SavedState inner(*ctx);
+            ctx->translate(5, 0);
+            EXPECT_EQ(ctx->ctm().tx, 10.0f);
+        }
+        EXPECT_EQ(ctx->ctm().tx, 5.0f);
+    }
+    EXPECT_TRUE(ctx->ctm().isIdentity());
+}
+
 TEST(ContextTest, GlobalOpacityAndAntialiasing) {
     auto ctx = bitmap(20, 20);
     ctx->setAlpha(0.5f);

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UniqueHandle.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Application.h"
@@ -34,19 +35,14 @@ constexpr double kPollInterval = 1.0 / 120.0;
 struct SdlBackend::Output {
     std::shared_ptr<Screen> screen;
     int displayIndex = 0;
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    // Members go in the reverse order: the texture before its renderer, the renderer before its window.
+    base::UniqueHandle<SDL_Window, SDL_DestroyWindow> window;
+    base::UniqueHandle<SDL_Renderer, SDL_DestroyRenderer> renderer;
+    base::UniqueHandle<SDL_Texture, SDL_DestroyTexture> texture;
     int textureWidth = 0, textureHeight = 0;
     std::unique_ptr<gfx::BitmapContext> bitmap;
     std::shared_ptr<gfx::Image> last;
     bool mouseDown = false;
-
-    ~Output() {
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-    }
 };
 
 SdlBackend::SdlBackend(Application& application) : _app(application) {}
@@ -70,22 +66,22 @@ bool SdlBackend::open(geom::Size size, const std::string& title) {
     }
     _open = true;
     auto out = std::make_unique<Output>();
-    out->window =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(size.width),
-                         static_cast<int>(size.height), SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    out->window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       static_cast<int>(size.width), static_cast<int>(size.height),
+                                       SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE));
     if (!out->window) {
         base::log("Error: could not make the SDL window: %s", SDL_GetError());
         return false;
     }
-    out->renderer = SDL_CreateRenderer(out->window, -1, 0);
-    if (!out->renderer) out->renderer = SDL_CreateRenderer(out->window, -1, SDL_RENDERER_SOFTWARE);
+    out->renderer.reset(SDL_CreateRenderer(out->window.get(), -1, 0));
+    if (!out->renderer) out->renderer.reset(SDL_CreateRenderer(out->window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!out->renderer) base::log("Error: could not make an SDL renderer: %s; nothing is shown", SDL_GetError());
     // The display's scale: how many pixels the drawable has per point of the window.
     int pw = 0, ph = 0;
-    if (out->renderer) SDL_GetRendererOutputSize(out->renderer, &pw, &ph);
+    if (out->renderer) SDL_GetRendererOutputSize(out->renderer.get(), &pw, &ph);
     const float scale = std::max(1.0f, std::round(static_cast<float>(pw) / size.width));
     out->screen = std::make_shared<Screen>(size, scale, true);
-    out->displayIndex = SDL_GetWindowDisplayIndex(out->window);
+    out->displayIndex = SDL_GetWindowDisplayIndex(out->window.get());
     _app.addScreen(out->screen);
     _outputs.push_back(std::move(out));
 
@@ -122,7 +118,7 @@ SdlBackend::Output* SdlBackend::outputFor(const Screen* screen) {
 
 SdlBackend::Output* SdlBackend::outputForWindowID(std::uint32_t id) {
     for (auto& o : _outputs) {
-        if (o->window && SDL_GetWindowID(o->window) == id) return o.get();
+        if (o->window && SDL_GetWindowID(o->window.get()) == id) return o.get();
     }
     return _outputs.empty() ? nullptr : _outputs.front().get();
 }
@@ -299,7 +295,7 @@ void SdlBackend::rotate() {
     _app.rotateTo(landscape ? InterfaceOrientation::Portrait : InterfaceOrientation::LandscapeLeft);
     if (Output* out = outputFor(_app.mainScreen()); out && out->window) {
         const geom::Size s = out->screen->bounds().size;
-        SDL_SetWindowSize(out->window, static_cast<int>(s.width), static_cast<int>(s.height));
+        SDL_SetWindowSize(out->window.get(), static_cast<int>(s.width), static_cast<int>(s.height));
     }
 }
 
@@ -325,8 +321,8 @@ void SdlBackend::addDisplay(int index) {
     if (SDL_GetDesktopDisplayMode(index, &desktop) == 0) {
         out->screen->setPreferredMode(ScreenMode{{static_cast<float>(desktop.w), static_cast<float>(desktop.h)}});
     }
-    out->window = SDL_CreateWindow("Skemo", r.x, r.y, r.w, r.h, SDL_WINDOW_BORDERLESS);
-    if (out->window) out->renderer = SDL_CreateRenderer(out->window, -1, 0);
+    out->window.reset(SDL_CreateWindow("Skemo", r.x, r.y, r.w, r.h, SDL_WINDOW_BORDERLESS));
+    if (out->window) out->renderer.reset(SDL_CreateRenderer(out->window.get(), -1, 0));
     auto screen = out->screen;
     _outputs.push_back(std::move(out));
     _app.addScreen(screen);
@@ -361,9 +357,9 @@ void SdlBackend::present() {
         out->last = out->bitmap->makeImage();
         if (!out->renderer || !out->last) continue;
         if (!out->texture || out->textureWidth != pw || out->textureHeight != ph) {
-            if (out->texture) SDL_DestroyTexture(out->texture);
-            out->texture =
-                SDL_CreateTexture(out->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
+            out->texture.reset();
+            out->texture.reset(
+                SDL_CreateTexture(out->renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph));
             out->textureWidth = pw;
             out->textureHeight = ph;
             if (!out->texture) continue;
@@ -375,17 +371,17 @@ void SdlBackend::present() {
         cairo_surface_flush(surface);
         const unsigned char* src = cairo_image_surface_get_data(surface);
         const int stride = cairo_image_surface_get_stride(surface);
-        if (src && SDL_LockTexture(out->texture, nullptr, &pixels, &pitch) == 0) {
+        if (src && SDL_LockTexture(out->texture.get(), nullptr, &pixels, &pitch) == 0) {
             const auto rowBytes = static_cast<std::size_t>(std::min(pitch, stride));
             for (int y = 0; y < ph; ++y) {
                 std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
                             src + static_cast<std::ptrdiff_t>(y) * stride, rowBytes);
             }
-            SDL_UnlockTexture(out->texture);
+            SDL_UnlockTexture(out->texture.get());
         }
-        SDL_RenderClear(out->renderer);
-        SDL_RenderCopy(out->renderer, out->texture, nullptr, nullptr);
-        SDL_RenderPresent(out->renderer);
+        SDL_RenderClear(out->renderer.get());
+        SDL_RenderCopy(out->renderer.get(), out->texture.get(), nullptr, nullptr);
+        SDL_RenderPresent(out->renderer.get());
     }
 }
 
