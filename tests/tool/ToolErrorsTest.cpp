@@ -2,19 +2,57 @@
 // failed and why, a non-zero status, and leaves every file as it was.
 
 #include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "tests/tool/ToolRun.h"
+#include "tests/tool/ToolFixture.h"
 
 namespace {
 
-class ToolErrorsTest : public ToolFolder {
+// What a case changes around the tool for the length of its run: nothing; the standard documents folder (under
+// XDG_DATA_HOME, which does not exist yet) instead of the test's; or an address space too small for a large
+// picture. The tool inherits both from the test.
+enum class Setting { plain, standardFolder, smallMemory };
+
+class Arranged {
+public:
+    Arranged(Setting setting, const std::string& dataHome) : _setting(setting) {
+        if (setting == Setting::standardFolder) {
+            if (const char* documents = std::getenv("SKEMO_DOCUMENTS")) _documents = documents;
+            ::unsetenv("SKEMO_DOCUMENTS");
+            ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+        } else if (setting == Setting::smallMemory) {
+            ::getrlimit(RLIMIT_AS, &_limit);
+            struct rlimit small = _limit;
+            small.rlim_cur = 1500ull << 20;
+            ::setrlimit(RLIMIT_AS, &small);
+        }
+    }
+    ~Arranged() {
+        if (_setting == Setting::standardFolder) {
+            ::unsetenv("XDG_DATA_HOME");
+            ::setenv("SKEMO_DOCUMENTS", _documents.c_str(), 1);
+        } else if (_setting == Setting::smallMemory) {
+            ::setrlimit(RLIMIT_AS, &_limit);
+        }
+    }
+    Arranged(const Arranged&) = delete;
+    Arranged& operator=(const Arranged&) = delete;
+
+private:
+    Setting _setting;
+    std::string _documents;
+    struct rlimit _limit {};
+};
+
+class ToolErrorsTest : public ToolFixture {
 protected:
     void SetUp() override {
-        ToolFolder::SetUp();
+        ToolFixture::SetUp();
         for (const char* name : {"Plan", "Taken", "Broken", "Odd"}) {
             ASSERT_EQ(run("docs " + documents() + " create " + name).status, 0) << name;
         }
@@ -47,7 +85,7 @@ TEST_F(ToolErrorsTest, BadInputGetsOneLineAStatusAndChangesNothing) {
         int status;
         std::string message;       // a part of the one line on standard error; none when status is 0
         std::size_t outLines = 0;  // lines on standard output
-        std::string prefix = "";   // shell commands run first
+        Setting setting = Setting::plain;
     };
     const Case cases[] = {
         // Numbers beyond a double and folders as input files; --jsonl goes on with the next line.
@@ -67,7 +105,7 @@ TEST_F(ToolErrorsTest, BadInputGetsOneLineAStatusAndChangesNothing) {
         {"render " + documents() + " --doc Broken --out '" + path("b.png") + "'", "", 1, "could not open Broken"},
         // A new collection lists nothing; a missing or mistyped documents folder is one clear error.
         {"docs --documents '" + path("empty") + "' list", "", 0, ""},
-        {"docs list", "", 0, "", 0, "export XDG_DATA_HOME='" + path("xdg") + "'"},
+        {"docs list", "", 0, "", 0, Setting::standardFolder},
         {"docs --documents '" + path("missing") + "' list", "", 1, "no documents folder"},
         {"docs --documents '" + path("mistyped/docs") + "' create Plan", "", 1, "no documents folder"},
         {"stroke --documents '" + path("missing") + "' --doc Plan", "[[0, 0], [10, 0]]", 1, "no documents folder"},
@@ -84,11 +122,12 @@ TEST_F(ToolErrorsTest, BadInputGetsOneLineAStatusAndChangesNothing) {
         // A stroke whose item would be stored at infinity is refused; so is a picture too large for memory.
         {"stroke " + inPlan, "[[-3.3e38, -3.3e38], [3.4e38, 3.4e38]]", 1, "would not be finite"},
         {"render " + inPlan + " --size 16384x16384 --out '" + path("big.png") + "'", "", 1, "MB of memory", 0,
-         "ulimit -v 1500000"},
+         Setting::smallMemory},
     };
     for (const Case& c : cases) {
         const auto before = snapshot();
-        const ToolRun result = run(c.args, c.input, c.prefix);
+        const Arranged arranged(c.setting, path("xdg"));
+        const ToolLines result = run(c.args, c.input);
         EXPECT_EQ(result.status, c.status) << c.args;
         EXPECT_EQ(result.out.size(), c.outLines) << c.args;
         if (c.status == 0) {
@@ -104,8 +143,8 @@ TEST_F(ToolErrorsTest, BadInputGetsOneLineAStatusAndChangesNothing) {
 
 // With --verbose the libraries' own lines come first, then the tool's.
 TEST_F(ToolErrorsTest, VerboseShowsTheLibrariesLines) {
-    const ToolRun quiet = run("docs " + documents() + " dump Broken");
-    const ToolRun verbose = run("--verbose docs " + documents() + " dump Broken");
+    const ToolLines quiet = run("docs " + documents() + " dump Broken");
+    const ToolLines verbose = run("--verbose docs " + documents() + " dump Broken");
     EXPECT_EQ(quiet.err.size(), 1u);
     ASSERT_GT(verbose.err.size(), 1u);
     EXPECT_EQ(verbose.err[0].rfind("skemo: ", 0), 0u) << verbose.err[0];

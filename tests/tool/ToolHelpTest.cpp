@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/tool/ToolRun.h"
+#include "tests/tool/ToolFixture.h"
 
 namespace {
 
-using ToolHelpTest = ToolFolder;
+using ToolHelpTest = ToolFixture;
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string text;
@@ -31,8 +31,8 @@ TEST_F(ToolHelpTest, EveryCommandAnswersHelpWithItsOptionsAndFormats) {
         {"stroke", {"--doc ID", "--scale S", "--position X,Y", "(point - offset) / zoom"}},
     };
     for (const Case& c : cases) {
-        const ToolRun asked = run(std::string(c.command) + " --help");
-        const ToolRun helped = run(std::string("help ") + c.command);
+        const ToolLines asked = run(std::string(c.command) + " --help");
+        const ToolLines helped = run(std::string("help ") + c.command);
         EXPECT_EQ(asked.status, 0) << c.command;
         EXPECT_TRUE(asked.err.empty()) << c.command;
         EXPECT_EQ(asked.out, helped.out) << c.command;
@@ -51,7 +51,7 @@ TEST_F(ToolHelpTest, OptionsTakeTheirValueAfterAnEqualsSign) {
     EXPECT_EQ(run("docs " + documents + " create Plan").status, 0);
     EXPECT_EQ(run("recognize --mode=0 --recognition=off", "[[0, 0], [50, 30], [100, 0]]").out.size(), 1u);
     EXPECT_EQ(run("stroke " + documents + " --doc=Plan --scale=2 --position=10,20", "[[0, 0], [100, 0]]").status, 0);
-    const ToolRun picture = run("render " + documents + " --doc=Plan --size=400x300 --out='" + path("p.png") + "'");
+    const ToolLines picture = run("render " + documents + " --doc=Plan --size=400x300 --out='" + path("p.png") + "'");
     ASSERT_EQ(picture.status, 0) << joined(picture.err);
     // The picture fits within the size asked, keeping the canvas's proportions, and says its real size.
     ASSERT_EQ(picture.out.size(), 1u);
@@ -65,7 +65,7 @@ TEST_F(ToolHelpTest, OptionsTakeTheirValueAfterAnEqualsSign) {
 TEST_F(ToolHelpTest, TemplatesSayWhatWasInstalledAndDumpsShowStyles) {
     const std::string docs = "docs " + documents() + " ";
     ASSERT_EQ(run(docs + "create Plan").status, 0);
-    const ToolRun installed = run(docs + "templates");
+    const ToolLines installed = run(docs + "templates");
     ASSERT_EQ(installed.status, 0);
     EXPECT_EQ(installed.out, (std::vector<std::string>{"Org Chart", "Network", "Mind Map", "Flow Chart"}));
     EXPECT_TRUE(run(docs + "templates").out.empty());  // all there already
