@@ -1,11 +1,14 @@
 #include <benchmark/benchmark.h>
+#include <plist/plist.h>
 
 #include <memory>
 #include <string>
 
 #include "platform/foundation/Archivable.h"
+#include "platform/foundation/BinaryPlistReader.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
+#include "platform/foundation/PropertyList.h"
 
 namespace {
 
@@ -149,5 +152,84 @@ void BM_KeyedArchiveSmallObject(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_KeyedArchiveSmallObject)->Unit(benchmark::kMicrosecond);
+
+// The binary lists that decoding is measured on: the 1 000-node graph's archive (argument 0), one small archive
+// of the kind a store holds for every archived attribute (1), and a plain list shaped like an exchange file's
+// contents, a thousand entries of a few values each (2).
+const base::Data& decodeInput(std::int64_t which) {
+    static const base::Data large = *base::KeyedArchiver::archivedDataWithRootObject(graph());
+    static const base::Data small =
+        *base::KeyedArchiver::archivedDataWithRootObject(base::Value(std::make_shared<Look>()));
+    static const base::Data plain = [] {
+        base::Dictionary entries;
+        for (int i = 0; i < 1000; ++i) {
+            entries.emplace("entry " + std::to_string(i),
+                            base::Dictionary{{"name", "item " + std::to_string(i)},
+                                             {"size", i * 3},
+                                             {"weight", i * 0.25},
+                                             {"bytes", base::Data(24, static_cast<std::uint8_t>(i))}});
+        }
+        return *base::PropertyList::write(entries, base::PropertyListFormat::Binary);
+    }();
+    return which == 0 ? large : which == 1 ? small : plain;
+}
+
+// Opening a binary list into its table with our reader, against parsing it into a tree with libplist, which is
+// what reading did before; and our reader taken on to a value (libplist's tree still had to be converted).
+void BM_BinaryListOpenOurs(benchmark::State& state) {
+    const base::Data& bytes = decodeInput(state.range(0));
+    for (auto _ : state) {
+        std::string failure;
+        auto list = base::BinaryPlistReader::open(bytes, failure);
+        benchmark::DoNotOptimize(list);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_BinaryListOpenOurs)->Arg(0)->Arg(1)->Arg(2);
+
+void BM_BinaryListOpenLibplist(benchmark::State& state) {
+    const base::Data& bytes = decodeInput(state.range(0));
+    for (auto _ : state) {
+        plist_t root = nullptr;
+        plist_from_bin(reinterpret_cast<const char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()), &root);
+        benchmark::DoNotOptimize(root);
+        plist_free(root);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_BinaryListOpenLibplist)->Arg(0)->Arg(1)->Arg(2);
+
+void BM_BinaryListToValueOurs(benchmark::State& state) {
+    const base::Data& bytes = decodeInput(state.range(0));
+    for (auto _ : state) {
+        std::string failure;
+        auto list = base::BinaryPlistReader::open(bytes, failure);
+        auto value = list->value(base::BinaryPlistReader::budgetFor(bytes.size()), failure);
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_BinaryListToValueOurs)->Arg(2);
+
+void BM_SmallArchiveDecode(benchmark::State& state) {
+    static const bool registered = [] {
+        base::KeyedUnarchiver::registerClass("BenchLook", {}, [](base::KeyedUnarchiver& coder) -> base::ObjectPtr {
+            benchmark::DoNotOptimize(coder.decodeString("name"));
+            benchmark::DoNotOptimize(coder.decodeReal("alpha"));
+            benchmark::DoNotOptimize(coder.decodeInteger("pattern"));
+            benchmark::DoNotOptimize(coder.decodeBool("shadow"));
+            return std::make_shared<Look>();
+        });
+        return true;
+    }();
+    (void)registered;
+    const base::Data& bytes = decodeInput(1);
+    for (auto _ : state) {
+        std::optional<base::Value> back = base::KeyedUnarchiver::unarchivedValue(bytes, {"BenchLook"});
+        benchmark::DoNotOptimize(back);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SmallArchiveDecode)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,10 +2,10 @@
 
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 
+#include "platform/foundation/BinaryPlistReader.h"
 #include "platform/foundation/KeyedArchiveFormat.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/Log.h"
@@ -66,67 +66,72 @@ std::vector<std::string> archive::classHierarchy(const std::string& name) {
     return classes;
 }
 
-// The parsed archive. `stack` holds the dictionaries whose keys the decode calls read: the top level first,
+// The archive's list. `stack` holds the dictionaries whose keys the decode calls read: the top level first,
 // then the object whose factory is running.
 struct KeyedUnarchiver::Tree {
-    plist::Node root;
-    // The entries of "$objects" by index: libplist walks its arrays from the front to find an item.
-    std::vector<plist_t> objects;
-    std::vector<plist_t> stack;
+    // The bytes, when the caller's may not outlive the unarchiver or when they were converted.
+    Data owned;
+    std::optional<BinaryPlistReader> list;
+    // The entries of "$objects" by archive index.
+    std::span<const Ref> objects;
+    std::vector<Ref> stack;
 };
-
-namespace {
-
-// The items of a libplist array in order, taken in one walk.
-std::vector<plist_t> itemsOf(plist_t array) {
-    std::vector<plist_t> items;
-    items.reserve(plist_array_get_size(array));
-    plist_array_iter it = nullptr;
-    plist_array_new_iter(array, &it);
-    for (plist_t item = nullptr;;) {
-        plist_array_next_item(array, it, &item);
-        if (item == nullptr) break;
-        items.push_back(item);
-    }
-    std::free(it);
-    return items;
-}
-
-}  // namespace
 
 void KeyedUnarchiver::registerClass(std::string name, std::vector<std::string> superclasses, Factory factory) {
     Registry::shared().add(std::move(name), Registration{std::move(superclasses), std::move(factory)});
 }
 
 std::unique_ptr<KeyedUnarchiver> KeyedUnarchiver::create(std::span<const std::uint8_t> data) {
-    plist::Node root = plist::parse(data, "the archive");
-    if (!root) return nullptr;
-    auto refuse = [](const char* reason) {
-        log("Error: the archive is not readable: %s", reason);
+    return open(data, Data(data.begin(), data.end()));
+}
+
+std::unique_ptr<KeyedUnarchiver> KeyedUnarchiver::open(std::span<const std::uint8_t> data, Data owned) {
+    auto refuse = [](const std::string& reason) {
+        log("Error: the archive is not readable: %s", reason.c_str());
         return nullptr;
     };
-    if (plist_get_node_type(root.get()) != PLIST_DICT) return refuse("it is not a dictionary");
-    if (!plist::stringOf(plist_dict_get_item(root.get(), archive::archiverKey))) return refuse("it names no archiver");
-    plist_t version = plist_dict_get_item(root.get(), archive::versionKey);
-    if (version == nullptr || plist_get_node_type(version) != PLIST_UINT ||
-        static_cast<std::uint64_t>(plist::integerOf(version)) != archive::version) {
+    auto tree = std::make_unique<Tree>();
+    tree->owned = std::move(owned);
+    std::span<const std::uint8_t> bytes = tree->owned.empty() ? data : std::span<const std::uint8_t>(tree->owned);
+    // The archiver writes binary lists. An XML one is read by libplist, whose XML reader shares nothing, and
+    // written again as a binary list for the one reader that the decoding runs on.
+    if (!BinaryPlistReader::isBinary(bytes)) {
+        plist::Node root = plist::parseXml(bytes, "the archive");
+        if (!root) return nullptr;
+        std::optional<Data> binary = plist::serialize(root.get(), true);
+        if (!binary) return refuse("it cannot be converted");
+        tree->owned = std::move(*binary);
+        bytes = tree->owned;
+    }
+    std::string reason;
+    tree->list = BinaryPlistReader::open(bytes, reason);
+    if (!tree->list) return refuse(reason);
+    const BinaryPlistReader& list = *tree->list;
+    using Kind = BinaryPlistReader::Kind;
+    const Ref root = list.top();
+    if (list.kind(root) != Kind::Dictionary) return refuse("it is not a dictionary");
+    auto item = [&](const char* key, Kind kind) -> std::optional<Ref> {
+        const std::optional<Ref> ref = list.find(root, key);
+        return ref && list.kind(*ref) == kind ? ref : std::nullopt;
+    };
+    if (!item(archive::archiverKey, Kind::String)) return refuse("it names no archiver");
+    const std::optional<Ref> version = item(archive::versionKey, Kind::Integer);
+    if (!version || static_cast<std::uint64_t>(list.integer(*version)) != archive::version) {
         return refuse("its version is not 100000");
     }
-    plist_t top = plist_dict_get_item(root.get(), archive::topKey);
-    plist_t objects = plist_dict_get_item(root.get(), archive::objectsKey);
-    if (top == nullptr || plist_get_node_type(top) != PLIST_DICT) return refuse("it has no top level");
-    if (objects == nullptr || plist_get_node_type(objects) != PLIST_ARRAY || plist_array_get_size(objects) == 0 ||
-        plist::stringOf(plist_array_get_item(objects, 0)) != archive::nullEntry) {
+    const std::optional<Ref> top = item(archive::topKey, Kind::Dictionary);
+    const std::optional<Ref> objects = item(archive::objectsKey, Kind::Array);
+    if (!top) return refuse("it has no top level");
+    if (!objects || list.elements(*objects).empty() || list.kind(list.elements(*objects)[0]) != Kind::String ||
+        list.string(list.elements(*objects)[0]) != archive::nullEntry) {
         return refuse("its object table is missing or does not start with \"$null\"");
     }
-    auto tree = std::make_unique<Tree>();
-    tree->objects = itemsOf(objects);
-    tree->stack.push_back(top);
-    tree->root = std::move(root);
+    tree->objects = list.elements(*objects);
+    tree->stack.push_back(*top);
     // References let a small archive name the same array or string many times over. What decoding may
     // produce is therefore bounded by the archive's size, with room for the sharing of strings that an
     // honest archive does.
-    const std::size_t budget = data.size() * 64 + (std::size_t{1} << 16);
+    const std::size_t budget = BinaryPlistReader::budgetFor(bytes.size());
     return std::unique_ptr<KeyedUnarchiver>(new KeyedUnarchiver(std::move(tree), budget));
 }
 
@@ -136,7 +141,8 @@ KeyedUnarchiver::KeyedUnarchiver(std::unique_ptr<Tree> tree, std::size_t budget)
 KeyedUnarchiver::~KeyedUnarchiver() = default;
 
 std::optional<Value> KeyedUnarchiver::unarchivedValue(std::span<const std::uint8_t> data, AllowedClasses allowed) {
-    std::unique_ptr<KeyedUnarchiver> coder = create(data);
+    // The bytes outlive this call, so the unarchiver reads them where they are.
+    std::unique_ptr<KeyedUnarchiver> coder = open(data, {});
     if (!coder) return std::nullopt;
     if (!coder->containsValueForKey(KeyedArchiver::rootKey)) {
         coder->fail("it has no root value");
@@ -169,37 +175,35 @@ bool KeyedUnarchiver::spend(std::size_t amount) {
     return true;
 }
 
-void* KeyedUnarchiver::keyed(std::string_view key) const {
-    if (_failed || !plist::storableText(key)) return nullptr;
-    return plist_dict_get_item(_tree->stack.back(), std::string(key).c_str());
+std::optional<KeyedUnarchiver::Ref> KeyedUnarchiver::keyed(std::string_view key) const {
+    if (_failed) return std::nullopt;
+    return _tree->list->find(_tree->stack.back(), key);
 }
 
-bool KeyedUnarchiver::containsValueForKey(std::string_view key) const { return keyed(key) != nullptr; }
+bool KeyedUnarchiver::containsValueForKey(std::string_view key) const { return keyed(key).has_value(); }
 
-void* KeyedUnarchiver::entry(std::uint64_t uid) {
+std::optional<KeyedUnarchiver::Ref> KeyedUnarchiver::entry(std::uint64_t uid) {
     if (uid >= _tree->objects.size()) {
         fail("a reference points past the end of the object table");
-        return nullptr;
+        return std::nullopt;
     }
     return _tree->objects[static_cast<std::size_t>(uid)];
 }
 
 std::optional<std::uint64_t> KeyedUnarchiver::uidUnder(std::string_view key, const char* what) {
-    plist_t node = keyed(key);
-    if (node == nullptr) return std::nullopt;
-    if (plist_get_node_type(node) != PLIST_UID) {
+    const std::optional<Ref> node = keyed(key);
+    if (!node) return std::nullopt;
+    if (_tree->list->kind(*node) != BinaryPlistReader::Kind::Uid) {
         fail("the value under \"" + std::string(key) + "\" is not " + what);
         return std::nullopt;
     }
-    std::uint64_t uid = 0;
-    plist_get_uid_val(node, &uid);
-    return uid;
+    return _tree->list->uid(*node);
 }
 
 std::int64_t KeyedUnarchiver::decodeInteger(std::string_view key) {
-    plist_t node = keyed(key);
-    if (node == nullptr) return 0;
-    if (plist_get_node_type(node) == PLIST_UINT) return plist::integerOf(node);
+    const std::optional<Ref> node = keyed(key);
+    if (!node) return 0;
+    if (_tree->list->kind(*node) == BinaryPlistReader::Kind::Integer) return _tree->list->integer(*node);
     const std::optional<double> v = number(key);
     // 2^63 is the first double past the range; the comparison keeps the conversion defined.
     if (v && std::isfinite(*v) && *v >= -9223372036854775808.0 && *v < 9223372036854775808.0) {
@@ -210,9 +214,9 @@ std::int64_t KeyedUnarchiver::decodeInteger(std::string_view key) {
 }
 
 std::optional<double> KeyedUnarchiver::number(std::string_view key) {
-    plist_t node = keyed(key);
-    if (node == nullptr) return std::nullopt;
-    const std::optional<Value> value = plist::numberOf(node);
+    const std::optional<Ref> node = keyed(key);
+    if (!node) return std::nullopt;
+    const std::optional<Value> value = _tree->list->number(*node);
     if (!value) fail("the value under \"" + std::string(key) + "\" is not a number");
     return value ? std::optional(value->doubleValue()) : std::nullopt;
 }
@@ -222,15 +226,15 @@ double KeyedUnarchiver::decodeReal(std::string_view key) { return number(key).va
 bool KeyedUnarchiver::decodeBool(std::string_view key) { return number(key).value_or(0.0) != 0.0; }
 
 std::optional<std::string> KeyedUnarchiver::stringAt(std::uint64_t uid) {
-    plist_t node = entry(uid);
-    if (node == nullptr) return std::nullopt;
-    std::optional<std::string> text = plist::stringOf(node);
-    if (!text) {
+    const std::optional<Ref> node = entry(uid);
+    if (!node) return std::nullopt;
+    if (_tree->list->kind(*node) != BinaryPlistReader::Kind::String) {
         fail("a reference that should name a string names something else");
         return std::nullopt;
     }
-    if (!spend(text->size())) return std::nullopt;
-    return text;
+    const std::string_view text = _tree->list->string(*node);
+    if (!spend(text.size())) return std::nullopt;
+    return std::string(text);
 }
 
 std::optional<std::string> KeyedUnarchiver::decodeString(std::string_view key) {
@@ -274,9 +278,9 @@ ObjectPtr KeyedUnarchiver::decodeObject(std::string_view key, AllowedClasses all
 }
 
 Value KeyedUnarchiver::decodeValue(std::string_view key, AllowedClasses allowed) {
-    plist_t node = keyed(key);
-    if (node == nullptr) return Value();
-    if (std::optional<Value> number = plist::numberOf(node)) return std::move(*number);
+    const std::optional<Ref> node = keyed(key);
+    if (!node) return Value();
+    if (std::optional<Value> number = _tree->list->number(*node)) return std::move(*number);
     const std::optional<std::uint64_t> uid = uidUnder(key, "a value");
     if (!uid) return Value();
     Value value = valueAt(*uid, allowed);
@@ -299,61 +303,65 @@ std::optional<Dictionary> KeyedUnarchiver::decodeDictionary(std::string_view key
     return std::nullopt;
 }
 
-const std::string* KeyedUnarchiver::classOf(void* node) {
-    plist_t reference = plist_dict_get_item(node, archive::classKey);
-    if (reference == nullptr || plist_get_node_type(reference) != PLIST_UID) {
+const std::string* KeyedUnarchiver::classOf(Ref node) {
+    using Kind = BinaryPlistReader::Kind;
+    const BinaryPlistReader& list = *_tree->list;
+    const std::optional<Ref> reference = list.find(node, archive::classKey);
+    if (!reference || list.kind(*reference) != Kind::Uid) {
         fail("an object has no class record");
         return nullptr;
     }
-    std::uint64_t uid = 0;
-    plist_get_uid_val(reference, &uid);
+    const std::uint64_t uid = list.uid(*reference);
     if (auto it = _classNames.find(uid); it != _classNames.end()) return &it->second;
-    plist_t record = entry(uid);
-    if (record == nullptr) return nullptr;
-    std::optional<std::string> name;
-    if (plist_get_node_type(record) == PLIST_DICT)
-        name = plist::stringOf(plist_dict_get_item(record, archive::classNameKey));
-    plist_t classes = record ? plist_dict_get_item(record, archive::classesKey) : nullptr;
-    bool wellFormed = name && !name->empty() && classes != nullptr && plist_get_node_type(classes) == PLIST_ARRAY;
-    for (std::uint32_t i = 0; wellFormed && i < plist_array_get_size(classes); ++i) {
-        wellFormed = plist::stringOf(plist_array_get_item(classes, i)).has_value();
+    const std::optional<Ref> record = entry(uid);
+    if (!record) return nullptr;
+    std::optional<Ref> name;
+    std::optional<Ref> classes;
+    if (list.kind(*record) == Kind::Dictionary) {
+        name = list.find(*record, archive::classNameKey);
+        classes = list.find(*record, archive::classesKey);
+    }
+    bool wellFormed = name && list.kind(*name) == Kind::String && !list.string(*name).empty() && classes &&
+                      list.kind(*classes) == Kind::Array;
+    if (wellFormed) {
+        for (Ref superclass : list.elements(*classes)) wellFormed = wellFormed && list.kind(superclass) == Kind::String;
     }
     if (!wellFormed) {
         fail("a class record is malformed");
         return nullptr;
     }
-    return &_classNames.emplace(uid, std::move(*name)).first->second;
+    return &_classNames.emplace(uid, std::string(list.string(*name))).first->second;
 }
 
 Value KeyedUnarchiver::valueAt(std::uint64_t uid, AllowedClasses allowed) {
+    using Kind = BinaryPlistReader::Kind;
     if (_failed || uid == 0) return Value();
-    plist_t node = entry(uid);
-    if (node == nullptr) return Value();
-    switch (plist_get_node_type(node)) {
-        case PLIST_BOOLEAN:
-        case PLIST_UINT:
-        case PLIST_REAL:
-            return *plist::numberOf(node);
-        case PLIST_STRING: {
+    const std::optional<Ref> node = entry(uid);
+    if (!node) return Value();
+    const BinaryPlistReader& list = *_tree->list;
+    switch (list.kind(*node)) {
+        case Kind::Bool:
+        case Kind::Integer:
+        case Kind::Real:
+            return *list.number(*node);
+        case Kind::String: {
             std::optional<std::string> text = stringAt(uid);
             return text ? Value(std::move(*text)) : Value();
         }
-        case PLIST_DATA: {
-            std::uint64_t length = 0;
-            const char* bytes = plist_get_data_ptr(node, &length);
-            if (!spend(static_cast<std::size_t>(length))) return Value();
-            const auto* first = reinterpret_cast<const std::uint8_t*>(bytes);
-            return Value(Data(first, first + length));
+        case Kind::Data: {
+            const std::span<const std::uint8_t> bytes = list.data(*node);
+            if (!spend(bytes.size())) return Value();
+            return Value(Data(bytes.begin(), bytes.end()));
         }
-        case PLIST_DICT: {
-            const std::string* name = classOf(node);
+        case Kind::Dictionary: {
+            const std::string* name = classOf(*node);
             if (name == nullptr) return Value();
-            if (!isContainerClass(*name)) return objectAt(uid, node, *name, allowed);
+            if (!isContainerClass(*name)) return objectAt(uid, *node, *name, allowed);
             if (!_decoding.insert(uid).second) {
                 fail("a container holds itself");
                 return Value();
             }
-            Value container = containerAt(node, *name, allowed);
+            Value container = containerAt(*node, *name, allowed);
             _decoding.erase(uid);
             return container;
         }
@@ -363,7 +371,7 @@ Value KeyedUnarchiver::valueAt(std::uint64_t uid, AllowedClasses allowed) {
     }
 }
 
-Value KeyedUnarchiver::objectAt(std::uint64_t uid, void* node, const std::string& className, AllowedClasses allowed) {
+Value KeyedUnarchiver::objectAt(std::uint64_t uid, Ref node, const std::string& className, AllowedClasses allowed) {
     if (auto it = _objects.find(uid); it != _objects.end()) return Value(it->second);
     if (_decoding.contains(uid)) {
         fail("the objects form a cycle through " + className);
@@ -401,41 +409,40 @@ Value KeyedUnarchiver::objectAt(std::uint64_t uid, void* node, const std::string
     return Value(std::move(object));
 }
 
-Value KeyedUnarchiver::containerAt(void* node, const std::string& className, AllowedClasses allowed) {
+Value KeyedUnarchiver::containerAt(Ref node, const std::string& className, AllowedClasses allowed) {
+    using Kind = BinaryPlistReader::Kind;
+    const BinaryPlistReader& list = *_tree->list;
     if (_depth >= KeyedArchiver::maximumDepth) {
         fail("containers are nested too deeply");
         return Value();
     }
     if (!spend(1)) return Value();
     if (className == archive::dateClass) {
-        plist_t time = plist_dict_get_item(node, archive::timeKey);
-        if (time == nullptr || plist_get_node_type(time) != PLIST_REAL) {
+        const std::optional<Ref> time = list.find(node, archive::timeKey);
+        if (!time || list.kind(*time) != Kind::Real) {
             fail("a date has no time");
             return Value();
         }
-        double seconds = 0.0;
-        plist_get_real_val(time, &seconds);
-        return Value(Date{seconds});
+        return Value(Date{list.real(*time)});
     }
     // Elements are references; anything else in their place is a lie about the structure.
-    auto referencesUnder = [&](const char* key) -> std::optional<std::vector<std::uint64_t>> {
-        plist_t list = plist_dict_get_item(node, key);
-        if (list == nullptr || plist_get_node_type(list) != PLIST_ARRAY) {
+    auto referencesUnder = [&](const char* key) -> std::optional<std::span<const Ref>> {
+        const std::optional<Ref> items = list.find(node, key);
+        if (!items || list.kind(*items) != Kind::Array) {
             fail("a container has no list of " + std::string(key));
             return std::nullopt;
         }
-        std::vector<std::uint64_t> uids;
-        for (plist_t item : itemsOf(list)) {
-            if (plist_get_node_type(item) != PLIST_UID) {
+        const std::span<const Ref> refs = list.elements(*items);
+        for (Ref item : refs) {
+            if (list.kind(item) != Kind::Uid) {
                 fail("a container holds something other than references");
                 return std::nullopt;
             }
-            plist_get_uid_val(item, &uids.emplace_back());
         }
-        if (!spend(uids.size())) return std::nullopt;
-        return uids;
+        if (!spend(refs.size())) return std::nullopt;
+        return refs;
     };
-    const std::optional<std::vector<std::uint64_t>> elements = referencesUnder(archive::elementsKey);
+    const std::optional<std::span<const Ref>> elements = referencesUnder(archive::elementsKey);
     if (!elements) return Value();
     ++_depth;
     Value result;
@@ -443,20 +450,20 @@ Value KeyedUnarchiver::containerAt(void* node, const std::string& className, All
         Array array;
         array.reserve(elements->size());
         for (std::size_t i = 0; i < elements->size() && !_failed; ++i)
-            array.push_back(valueAt((*elements)[i], allowed));
+            array.push_back(valueAt(list.uid((*elements)[i]), allowed));
         result = std::move(array);
     } else {
-        const std::optional<std::vector<std::uint64_t>> keys = referencesUnder(archive::keysKey);
+        const std::optional<std::span<const Ref>> keys = referencesUnder(archive::keysKey);
         if (keys && keys->size() != elements->size()) fail("a dictionary has more keys than values or fewer");
         Dictionary dictionary;
         for (std::size_t i = 0; keys && i < elements->size() && !_failed; ++i) {
-            const std::uint64_t keyUid = (*keys)[i];
+            const std::uint64_t keyUid = list.uid((*keys)[i]);
             std::optional<std::string> key = keyUid == 0 ? std::nullopt : stringAt(keyUid);
             if (!key) {
                 fail("a dictionary key is not a string");
                 break;
             }
-            Value value = valueAt((*elements)[i], allowed);
+            Value value = valueAt(list.uid((*elements)[i]), allowed);
             if (!dictionary.emplace(std::move(*key), std::move(value)).second) fail("a dictionary repeats a key");
         }
         result = std::move(dictionary);

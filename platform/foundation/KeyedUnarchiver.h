@@ -85,17 +85,20 @@ public:
 
 private:
     struct Tree;
+    // An index into the object table of the list that holds the archive.
+    using Ref = std::uint32_t;
 
     explicit KeyedUnarchiver(std::unique_ptr<Tree> tree, std::size_t budget);
+    static std::unique_ptr<KeyedUnarchiver> open(std::span<const std::uint8_t> data, Data owned);
 
-    void* entry(std::uint64_t uid);
-    void* keyed(std::string_view key) const;
+    std::optional<Ref> entry(std::uint64_t uid);
+    std::optional<Ref> keyed(std::string_view key) const;
     std::optional<std::uint64_t> uidUnder(std::string_view key, const char* what);
     std::optional<std::string> stringAt(std::uint64_t uid);
-    const std::string* classOf(void* entry);
+    const std::string* classOf(Ref entry);
     Value valueAt(std::uint64_t uid, AllowedClasses allowed);
-    Value objectAt(std::uint64_t uid, void* entry, const std::string& className, AllowedClasses allowed);
-    Value containerAt(void* entry, const std::string& className, AllowedClasses allowed);
+    Value objectAt(std::uint64_t uid, Ref entry, const std::string& className, AllowedClasses allowed);
+    Value containerAt(Ref entry, const std::string& className, AllowedClasses allowed);
     std::optional<double> number(std::string_view key);
     bool spend(std::size_t amount);
 

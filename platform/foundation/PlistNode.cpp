@@ -11,125 +11,7 @@ namespace base::plist {
 
 namespace {
 
-std::uint64_t bigEndian(const std::uint8_t* p, std::size_t size) {
-    std::uint64_t v = 0;
-    for (std::size_t i = 0; i < size; ++i) v = (v << 8) | p[i];
-    return v;
-}
-
-// The trailer of a binary list: where the object table lies and how wide its entries are. Only lists whose
-// table fits the data are walked here; the rest are left to libplist's own checks, which refuse them.
-struct BinaryLayout {
-    std::span<const std::uint8_t> bytes;
-    std::size_t offsetSize = 0;
-    std::size_t refSize = 0;
-    std::uint64_t count = 0;
-    std::uint64_t top = 0;
-    std::uint64_t tableOffset = 0;
-
-    static std::optional<BinaryLayout> of(std::span<const std::uint8_t> b) {
-        constexpr std::size_t kTrailer = 32;
-        if (b.size() < 8 + kTrailer) return std::nullopt;
-        const std::uint8_t* trailer = b.data() + b.size() - kTrailer;
-        BinaryLayout layout{b,
-                            trailer[6],
-                            trailer[7],
-                            bigEndian(trailer + 8, 8),
-                            bigEndian(trailer + 16, 8),
-                            bigEndian(trailer + 24, 8)};
-        const std::size_t end = b.size() - kTrailer;
-        if (layout.offsetSize < 1 || layout.offsetSize > 8 || layout.refSize < 1 || layout.refSize > 8 ||
-            layout.tableOffset > end || layout.count > (end - layout.tableOffset) / layout.offsetSize) {
-            return std::nullopt;
-        }
-        return layout;
-    }
-
-    // The object's offset, or nothing when it lies outside the object area.
-    std::optional<std::uint64_t> offset(std::uint64_t index) const {
-        if (index >= count) return std::nullopt;
-        const std::uint64_t at = bigEndian(bytes.data() + tableOffset + index * offsetSize, offsetSize);
-        if (at < 8 || at >= tableOffset) return std::nullopt;
-        return at;
-    }
-
-    // The element count of the object at `at` and where its contents start; lengths of 15 or more follow the
-    // marker as an integer object of 2^n bytes.
-    std::optional<std::pair<std::uint64_t, std::uint64_t>> extent(std::uint64_t at) const {
-        std::uint64_t length = bytes[at] & 0x0f;
-        std::uint64_t start = at + 1;
-        if (length == 0x0f) {
-            if (start >= tableOffset || (bytes[start] >> 4) != 0x1 || (bytes[start] & 0x0f) > 3) return std::nullopt;
-            const std::size_t size = std::size_t{1} << (bytes[start] & 0x0f);
-            if (start + 1 + size > tableOffset) return std::nullopt;
-            length = bigEndian(bytes.data() + start + 1, size);
-            start += 1 + size;
-        }
-        return std::pair{length, start};
-    }
-};
-
-// libplist stops at an assertion when it hands out a key or string that has a NUL inside it, and a damaged
-// or hostile binary list can hold one, so such lists are refused before libplist is asked for their strings.
-bool binaryStringHoldsNul(const BinaryLayout& layout) {
-    for (std::uint64_t i = 0; i < layout.count; ++i) {
-        const std::optional<std::uint64_t> at = layout.offset(i);
-        if (!at) continue;
-        const unsigned kind = layout.bytes[*at] >> 4;
-        if (kind != 0x5 && kind != 0x6) continue;
-        const auto extent = layout.extent(*at);
-        if (!extent) continue;
-        const auto [length, start] = *extent;
-        const std::uint64_t unit = kind == 0x6 ? 2 : 1;
-        if (length > (layout.tableOffset - start) / unit) continue;
-        for (std::uint64_t k = 0; k < length; ++k) {
-            const std::uint8_t* c = layout.bytes.data() + start + k * unit;
-            if (c[0] == 0 && (unit == 1 || c[1] == 0)) return true;
-        }
-    }
-    return false;
-}
-
-// libplist reads containers by recursion, so a list nested deep enough overflows its stack. This measures
-// the nesting from the top object without recursion, following array, set and dictionary references.
-bool binaryNestingExceeds(const BinaryLayout& layout, int limit) {
-    struct Frame {
-        std::uint64_t index;
-        std::uint64_t next;  // the next reference to follow
-        std::uint64_t refs;  // how many references the container holds
-        std::uint64_t start;
-    };
-    std::vector<Frame> stack;
-    std::vector<bool> done(static_cast<std::size_t>(layout.count), false);
-    auto push = [&](std::uint64_t index) {
-        const std::optional<std::uint64_t> at = layout.offset(index);
-        if (!at || done[static_cast<std::size_t>(index)]) return;
-        const unsigned kind = layout.bytes[*at] >> 4;
-        if (kind != 0xA && kind != 0xC && kind != 0xD) return;
-        const auto extent = layout.extent(*at);
-        if (!extent) return;
-        const std::uint64_t refs = kind == 0xD ? extent->first * 2 : extent->first;
-        if (refs > (layout.tableOffset - extent->second) / layout.refSize) return;
-        stack.push_back({index, 0, refs, extent->second});
-    };
-    push(layout.top);
-    while (!stack.empty()) {
-        if (stack.size() > static_cast<std::size_t>(limit)) return true;
-        Frame& frame = stack.back();
-        if (frame.next == frame.refs) {
-            done[static_cast<std::size_t>(frame.index)] = true;
-            stack.pop_back();
-            continue;
-        }
-        const std::uint64_t ref =
-            bigEndian(layout.bytes.data() + frame.start + frame.next * layout.refSize, layout.refSize);
-        ++frame.next;
-        push(ref);
-    }
-    return false;
-}
-
-// The XML reader of libplist recurses as well. Counting opening and closing container tags is enough to bound
+// The XML reader of libplist recurses. Counting opening and closing container tags is enough to bound
 // it: text that merely looks like a tag (inside a comment) can only make the count larger, never smaller.
 bool xmlNestingExceeds(std::span<const std::uint8_t> bytes, int limit) {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -161,7 +43,7 @@ bool xmlNestingExceeds(std::span<const std::uint8_t> bytes, int limit) {
 
 }  // namespace
 
-Node parse(std::span<const std::uint8_t> bytes, const char* what) {
+Node parseXml(std::span<const std::uint8_t> bytes, const char* what) {
     if (bytes.empty()) {
         log("Error: %s is empty", what);
         return nullptr;
@@ -170,23 +52,12 @@ Node parse(std::span<const std::uint8_t> bytes, const char* what) {
         log("Error: %s is too large (%zu bytes)", what, bytes.size());
         return nullptr;
     }
-    if (plist_is_binary(reinterpret_cast<const char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()))) {
-        if (const std::optional<BinaryLayout> layout = BinaryLayout::of(bytes)) {
-            if (binaryStringHoldsNul(*layout)) {
-                log("Error: %s holds a string with a NUL character", what);
-                return nullptr;
-            }
-            if (binaryNestingExceeds(*layout, maximumDepth)) {
-                log("Error: %s is nested too deeply", what);
-                return nullptr;
-            }
-        }
-    } else if (xmlNestingExceeds(bytes, maximumDepth)) {
+    if (xmlNestingExceeds(bytes, maximumDepth)) {
         log("Error: %s is nested too deeply", what);
         return nullptr;
     }
     plist_t root = nullptr;
-    plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()), &root);
+    plist_from_xml(reinterpret_cast<const char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()), &root);
     if (root == nullptr) {
         log("Error: %s is not a readable property list", what);
         return nullptr;

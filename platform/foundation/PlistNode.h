@@ -21,11 +21,12 @@ namespace base::plist {
 using Node = UniqueHandle<void, plist_free>;
 
 // Containers nested deeper than this are refused, on reading and on writing, so that hostile input cannot
-// exhaust the stack of libplist or of the conversions.
+// exhaust the stack of libplist's XML reader or of the conversions.
 constexpr int maximumDepth = 512;
 
-// Parses XML or binary bytes into a tree; a null node (and one log line naming `what`) on any failure.
-Node parse(std::span<const std::uint8_t> bytes, const char* what);
+// Parses an XML list into a tree; a null node (and one log line naming `what`) on any failure. Binary lists are
+// never given to libplist: BinaryPlistReader reads them.
+Node parseXml(std::span<const std::uint8_t> bytes, const char* what);
 // Serializes a tree; nothing when libplist produced no output.
 std::optional<Data> serialize(plist_t node, bool binary);
 

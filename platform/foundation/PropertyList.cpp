@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 
+#include "platform/foundation/BinaryPlistReader.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PlistNode.h"
 
 static_assert(base::PropertyList::maximumDepth == base::plist::maximumDepth);
+static_assert(base::PropertyList::maximumDepth == base::BinaryPlistReader::maximumDepth);
 
 namespace base {
 
@@ -152,7 +154,17 @@ plist::Node toNode(const Value& value, int depth, Failure& failure) {
 }
 
 std::optional<Value> readNamed(std::span<const std::uint8_t> bytes, const char* what) {
-    plist::Node root = plist::parse(bytes, what);
+    // Binary lists are read by our own reader, which decodes each object once and bounds what shared
+    // references may expand to; libplist's would expand them without end before any check could apply.
+    if (BinaryPlistReader::isBinary(bytes)) {
+        std::string reason;
+        std::optional<BinaryPlistReader> reader = BinaryPlistReader::open(bytes, reason);
+        std::optional<Value> value;
+        if (reader) value = reader->value(BinaryPlistReader::budgetFor(bytes.size()), reason);
+        if (!value) log("Error: %s is not readable: %s", what, reason.c_str());
+        return value;
+    }
+    plist::Node root = plist::parseXml(bytes, what);
     if (!root) return std::nullopt;
     Failure failure;
     std::optional<Value> value = fromNode(root.get(), 0, failure);

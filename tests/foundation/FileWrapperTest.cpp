@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -78,9 +79,19 @@ TEST_F(FileWrapperTest, BadEntryNamesAreRefusedWhenAddedAndWhenParsed) {
     auto folder = FileWrapper::directory();
     for (const auto& name : bad) {
         EXPECT_FALSE(folder->addRegularFile(name, Data{1})) << name;
+        // The writer refuses a key with a NUL in it, so that one is written with a stand-in byte that is then
+        // turned into the NUL.
+        std::string written = name;
+        std::replace(written.begin(), written.end(), '\0', '#');
         Dictionary root;
-        root.emplace(name, Data{1});
-        EXPECT_FALSE(FileWrapper::fromSerializedRepresentation(crafted(root))) << name;
+        root.emplace(written, Data{1});
+        Data bytes = crafted(root);
+        if (written != name) {
+            auto at = std::search(bytes.begin(), bytes.end(), written.begin(), written.end());
+            ASSERT_NE(at, bytes.end());
+            std::copy(name.begin(), name.end(), at);
+        }
+        EXPECT_FALSE(FileWrapper::fromSerializedRepresentation(bytes)) << name;
     }
     EXPECT_TRUE(folder->fileWrappers().empty());
     EXPECT_FALSE(FileWrapper::regularFile({})->addRegularFile("x", {}));

@@ -10,6 +10,8 @@
 #include "platform/foundation/Archivable.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
+#include "platform/foundation/PropertyList.h"
+#include "tests/foundation/HandMadeList.h"
 
 using base::Array;
 using base::Data;
@@ -580,4 +582,36 @@ TEST_F(KeyedArchiveTest, DamagedArchivesNeverCrash) {
         }
     }
     testing::internal::GetCapturedStderr();
+}
+
+TEST_F(KeyedArchiveTest, SharedReferencesInTheListCostNoMoreThanTheListsSize) {
+    // An archive whose object table also holds a chain of arrays that each name the next one twice, 2^60
+    // elements when expanded. The archive never refers to the chain, so it decodes at once; read as a plain
+    // property list, the chain's expansion is refused.
+    auto text = [](std::string_view s) {
+        Data d{static_cast<std::uint8_t>(0x50 | s.size())};
+        d.insert(d.end(), s.begin(), s.end());
+        return d;
+    };
+    HandMade list;
+    list.objects = {
+        {0xD4, 1, 2, 3, 4, 5, 6, 7, 8},
+        text("$archiver"),
+        text("$version"),
+        text("$top"),
+        text("$objects"),
+        text("KeyedArchiver"),
+        {0x12, 0x00, 0x01, 0x86, 0xA0},
+        {0xD1, 9, 10},
+        {0xA3, 11, 12, 13},
+        text("root"),
+        {0x80, 0x01},
+        text("$null"),
+        text("x"),
+    };
+    for (std::uint8_t k = 13; k < 73; ++k) list.objects.push_back({0xA2, std::uint8_t(k + 1), std::uint8_t(k + 1)});
+    list.objects.push_back(text("y"));
+    const Data bytes = list.bytes();
+    EXPECT_EQ(KeyedUnarchiver::unarchivedValue(bytes, {}), Value("x"));
+    EXPECT_EQ(loggedLines([&] { EXPECT_FALSE(base::PropertyList::read(bytes)); }), 1);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/foundation/PropertyList.h"
+#include "tests/foundation/HandMadeList.h"
 #include "tests/support/TemporaryFolder.h"
 
 using base::Array;
@@ -136,25 +137,15 @@ TEST(PropertyListTest, MalformedInputGivesNothingAndOneLogLine) {
     }
 }
 
-// A binary list of `depth` arrays, each holding the next, written out by hand because the writer refuses it.
+// A binary list of `depth` arrays, each holding the next.
 Data deeplyNestedBinaryList(std::uint32_t depth) {
-    Data d = bytesOf("bplist00");
-    auto bigEndian = [&d](std::uint64_t v, int n) {
-        for (int i = n - 1; i >= 0; --i) d.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    std::vector<std::uint64_t> offsets;
+    HandMade list{.refSize = 4};
     for (std::uint32_t i = 0; i < depth; ++i) {
-        offsets.push_back(d.size());
-        d.push_back(i + 1 < depth ? 0xA1 : 0xA0);
-        if (i + 1 < depth) bigEndian(i + 1, 4);
+        Data array{static_cast<std::uint8_t>(i + 1 < depth ? 0xA1 : 0xA0)};
+        if (i + 1 < depth) HandMade::bigEndian(array, i + 1, 4);
+        list.objects.push_back(array);
     }
-    const std::uint64_t table = d.size();
-    for (std::uint64_t offset : offsets) bigEndian(offset, 4);
-    d.insert(d.end(), {0, 0, 0, 0, 0, 0, 4, 4});
-    bigEndian(depth, 8);
-    bigEndian(0, 8);
-    bigEndian(table, 8);
-    return d;
+    return list.bytes();
 }
 
 TEST(PropertyListTest, DeepNestingIsRefusedBeforeItCanExhaustTheStack) {
@@ -211,4 +202,67 @@ TEST(PropertyListTest, FilesRoundTripAndAFailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(PropertyList::readFile(folder / "missing.plist"));
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(PropertyList::readFile(path), everyKind());
+}
+
+TEST(PropertyListTest, SharedReferencesAreDecodedOnceAndTheirExpansionIsBounded) {
+    // Object k is the array [k+1, k+1]: 2^60 elements when expanded, which must be refused at once.
+    HandMade bomb;
+    for (std::uint8_t k = 0; k < 60; ++k) bomb.objects.push_back({0xA2, std::uint8_t(k + 1), std::uint8_t(k + 1)});
+    bomb.objects.push_back({0x51, 'x'});
+    EXPECT_EQ(loggedLines([&] { EXPECT_FALSE(PropertyList::read(bomb.bytes())); }), 1);
+
+    // Honest sharing, a thousand references to one string, is read in full.
+    HandMade shared{.refSize = 2};
+    Data array{0xAF, 0x11, 0x03, 0xE8};
+    for (int i = 0; i < 1000; ++i) array.insert(array.end(), {0, 1});
+    shared.objects = {array, bytesOf("\x55hello")};
+    const std::optional<Value> read = PropertyList::read(shared.bytes());
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->count(), 1000u);
+    EXPECT_EQ(read->at(999), Value("hello"));
+}
+
+TEST(PropertyListTest, HandMadeBinaryListsThatLieAreRefusedWithOneLogLine) {
+    const Data string{0x51, 'x'};
+    struct Case {
+        const char* what;
+        HandMade list;
+    };
+    const Case cases[] = {
+        {"an object inside the header", {.objects = {string}, .offsets = {3}}},
+        {"an object at the very start", {.objects = {string}, .offsets = {0}}},
+        {"an object in the offset table", {.objects = {string}, .offsets = {10}}},
+        {"top past the table", {.objects = {string}, .top = 1}},
+        {"a reference past the table", {.objects = {{0xA1, 0x05}}}},
+        {"an array that holds itself", {.objects = {{0xA1, 0x00}}}},
+        {"two arrays that hold each other", {.objects = {{0xA1, 0x01}, {0xA1, 0x00}}}},
+        {"a key that is not a string", {.objects = {{0xD1, 0x01, 0x01}, {0x10, 0x07}}}},
+        {"a null", {.objects = {{0x00}}}},
+        {"an unknown marker", {.objects = {{0x70}}}},
+        {"a string past the objects", {.objects = {{0x5F, 0x10, 0x40, 'x'}}}},
+        {"a length that is not an integer", {.objects = {{0x5F, 0x51, 'x'}}}},
+        {"a lone surrogate", {.objects = {{0x61, 0xD8, 0x00}}}},
+        {"a UTF-16 NUL", {.objects = {{0x62, 0x00, 'a', 0x00, 0x00}}}},
+        {"an infinite date", {.objects = {{0x33, 0x7F, 0xF0, 0, 0, 0, 0, 0, 0}}}},
+        {"an archive reference", {.objects = {{0x80, 0x01}}}},
+        // A hundred entries of the offset table naming one array of a hundred references would make ten
+        // thousand references out of a few hundred bytes.
+        {"overlapping objects",
+         [] {
+             HandMade list;
+             Data array{0xAF, 0x10, 100};
+             array.insert(array.end(), 100, 0);
+             list.objects = {array};
+             list.offsets.assign(100, 8);
+             return list;
+         }()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(loggedLines([&] { EXPECT_FALSE(PropertyList::read(c.list.bytes())) << c.what; }), 1) << c.what;
+    }
+    // The same shapes told the truth are read.
+    EXPECT_EQ(PropertyList::read(HandMade{.objects = {string}}.bytes()), Value("x"));
+    EXPECT_EQ(PropertyList::read(HandMade{.objects = {{0x62, 0xD8, 0x3D, 0xDE, 0x00}}}.bytes()), Value("\U0001F600"));
+    EXPECT_EQ(PropertyList::read(HandMade{.objects = {{0xD1, 0x01, 0x02}, string, {0x09}}}.bytes()),
+              Value(Dictionary{{"x", true}}));
 }
