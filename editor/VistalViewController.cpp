@@ -355,7 +355,7 @@ ui::ActivityIndicatorView* VistalViewController::loadingSpinner() const {
                         : nullptr;
 }
 
-float VistalViewController::displayScale() const { return MainObject::displayScale(); }
+float VistalViewController::displayScale() const { return _mainObject.displayScale(); }
 
 void VistalViewController::adjustItemContentScale(ui::View& view) const { view.setContentScaleFactor(displayScale()); }
 

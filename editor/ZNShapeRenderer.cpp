@@ -111,7 +111,7 @@ ui::Layer* ZNShapeRenderer::layer() {
     ui::Layer* layer = _delegate->layerForRenderer(*this);
     if (layer != nullptr) {
         layer->setDelegate(this);
-        layer->setContentsScale(MainObject::displayScale());
+        layer->setContentsScale(_state.displayScale());
     }
     return layer;
 }

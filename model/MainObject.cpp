@@ -1,5 +1,6 @@
 #include "model/MainObject.h"
 
+#include <cmath>
 #include <mutex>
 
 #include "model/ArrowHeads.h"
@@ -10,8 +11,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
 
 namespace skemo {
 
@@ -217,11 +216,8 @@ std::shared_ptr<ZNExportFormat> MainObject::formatForType(std::uint32_t type) co
     return found != _exportFormats.end() ? found->second : nullptr;
 }
 
-float MainObject::displayScale() {
-    const ui::Application* application = ui::Application::shared();
-    const ui::Screen* screen = application != nullptr ? application->mainScreen() : nullptr;
-    const float scale = screen != nullptr ? screen->scale() : 0.0f;
-    return scale > 0.0f ? scale : 1.0f;
+void MainObject::setDisplayScale(float scale) {
+    assign(_displayScale, scale > 0.0f && std::isfinite(scale) ? scale : 1.0f, "displayScale");
 }
 
 void MainObject::loadStyles(const base::Dictionary* styles) {
@@ -285,6 +281,7 @@ base::Value MainObject::valueForKey(std::string_view key) const {
     if (key == "showGrid") return Value(_showGrid);
     if (key == "canvasBackground") return _canvasBackground ? Value(_canvasBackground) : Value();
     if (key == "showToolTips") return Value(_showToolTips);
+    if (key == "displayScale") return Value(_displayScale);
     if (key == "videoExportMode") return Value(_videoExportMode);
     if (key == "audioRecording") return Value(_audioRecording);
     if (key == "videoExporting") return Value(_videoExporting);

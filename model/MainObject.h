@@ -173,8 +173,10 @@ public:
     std::shared_ptr<ZNExportFormat> formatForType(std::uint32_t type) const;
     const std::map<std::uint32_t, std::shared_ptr<ZNExportFormat>>& exportFormats() const { return _exportFormats; }
 
-    // The pixel scale of the main screen; 1.0 when there is no screen or it reports none.
-    static float displayScale();
+    // The pixel scale of the main screen, which the program sets once when its screens are up (the model never
+    // asks the toolkit); 1.0 until then. Resets leave it alone. A scale that is not above 0 is taken as 1.0.
+    float displayScale() const { return _displayScale; }
+    void setDisplayScale(float scale);
 
     // --- Export choices
     // The format chooser edits these lists in place.
@@ -256,6 +258,7 @@ private:
     std::uint32_t _sequenceNumber = 0;
     float _audioMeterDiff = 0.0f;
     bool _autoSaveON = true;
+    float _displayScale = 1.0f;
 
     // Guards the canvas size and minimum size. Recursive, because setting the minimum sets the size in turn.
     mutable std::recursive_mutex _canvasLock;

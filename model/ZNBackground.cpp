@@ -45,7 +45,7 @@ bool isPackagePicture(const std::string& text) {
 std::shared_ptr<gfx::Image> resourcePicture(const std::string& name) {
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return nullptr;
     // On a high-density screen the double-density picture is taken when there is one.
-    return gfx::Image::named(name, MainObject::displayScale());
+    return gfx::Image::named(name, MainObject::sharedMainObject().displayScale());
 }
 
 std::shared_ptr<gfx::Image> packagePicture(const std::string& path) {

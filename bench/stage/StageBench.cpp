@@ -10,6 +10,7 @@
 #include "model/MainObject.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Context.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/headless/HeadlessDriver.h"
@@ -39,6 +40,7 @@ void BM_FrameBufferSnapshot(benchmark::State& st) {
     options.screenSize = {1024.0f, 768.0f};
     options.scale = 2.0f;
     ui::HeadlessDriver driver(options);
+    state.setDisplayScale(ui::Application::displayScale());
     state.setCanvasSize({1024.0f, 768.0f});
     auto stage = std::make_shared<Snapshotting>(state);
     driver.window()->setRootViewController(stage);

@@ -58,6 +58,13 @@ void Application::addScreen(const std::shared_ptr<Screen>& screen) {
     }
 }
 
+float Application::displayScale() {
+    const Application* application = shared();
+    const Screen* screen = application != nullptr ? application->mainScreen() : nullptr;
+    const float scale = screen != nullptr ? screen->scale() : 0.0f;
+    return scale > 0.0f ? scale : 1.0f;
+}
+
 void Application::removeScreen(const Screen* screen) {
     auto it = std::find_if(_screens.begin(), _screens.end(), [&](auto& s) { return s.get() == screen; });
     if (it == _screens.end() || it == _screens.begin()) return;

@@ -35,6 +35,9 @@ public:
 
     // The application made last that still exists; null when there is none.
     static Application* shared();
+    // The pixel scale of the shared application's main screen; 1.0 when there is no application, no screen, or
+    // the screen reports none. The program hands it to the model once its screens are up.
+    static float displayScale();
 
     base::RunLoop& runLoop() const { return _loop; }
     double now() const { return _loop.clock().now(); }

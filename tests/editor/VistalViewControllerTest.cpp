@@ -8,6 +8,7 @@
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/headless/HeadlessDriver.h"
 #include "recognition/ZNCanvas.h"
@@ -217,6 +218,8 @@ TEST(StageRenderingTest, LayersAndInkTakeTheDisplayScale) {
     options.scale = 2.0f;
     MainObject state{nullptr};
     ui::HeadlessDriver driver(options);
+    // What the program does once its screens are up.
+    state.setDisplayScale(ui::Application::displayScale());
     auto stage = std::make_shared<Stage>(state);
     driver.window()->setRootViewController(stage);
     EXPECT_FLOAT_EQ(stage->canvas()->contentScaleFactor(), 2.0f);

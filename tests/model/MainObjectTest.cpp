@@ -11,8 +11,6 @@
 #include "model/ZNBackground.h"
 #include "model/ZNStyle.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
 #include "tests/model/ChangeRecorder.h"
 
 using base::Dictionary;
@@ -280,18 +278,17 @@ TEST(MainObjectTest, DrawingDefaultsAnnounceTheirNewValues) {
     }
 }
 
-TEST(MainObjectTest, DisplayScaleComesFromTheMainScreen) {
-    EXPECT_EQ(MainObject::displayScale(), 1.0f);  // no application, no screen
-    {
-        ui::Application application;
-        EXPECT_EQ(MainObject::displayScale(), 1.0f);
-        application.addScreen(std::make_shared<ui::Screen>(Size(768, 1024), 2.0f));
-        application.addScreen(std::make_shared<ui::Screen>(Size(1920, 1080), 3.0f, false));
-        EXPECT_EQ(MainObject::displayScale(), 2.0f);
+TEST(MainObjectTest, TheDisplayScaleIsWhatTheProgramSetAndOutlivesResets) {
+    MainObject state(nullptr);
+    EXPECT_EQ(state.displayScale(), 1.0f);  // until the program knows its screens
+    state.setDisplayScale(2.0f);
+    state.resetToDefaults();
+    EXPECT_EQ(state.displayScale(), 2.0f);
+    EXPECT_EQ(state.valueForKey("displayScale"), Value(2.0f));
+    for (const float unusable : {0.0f, -2.0f, std::nanf("")}) {
+        state.setDisplayScale(unusable);
+        EXPECT_EQ(state.displayScale(), 1.0f);
     }
-    ui::Application unscaled;
-    unscaled.addScreen(std::make_shared<ui::Screen>(Size(768, 1024), 0.0f));
-    EXPECT_EQ(MainObject::displayScale(), 1.0f);
 }
 
 TEST(MainObjectTest, OneSharedInstanceUnderConcurrentFirstCalls) {

@@ -24,6 +24,20 @@ struct RecordingDelegate : ui::LayerDelegate {
     }
 };
 
+TEST(ApplicationTest, TheDisplayScaleIsTheMainScreensScale) {
+    EXPECT_EQ(ui::Application::displayScale(), 1.0f);  // no application, no screen
+    {
+        ui::Application application;
+        EXPECT_EQ(ui::Application::displayScale(), 1.0f);
+        application.addScreen(std::make_shared<ui::Screen>(geom::Size(768, 1024), 2.0f));
+        application.addScreen(std::make_shared<ui::Screen>(geom::Size(1920, 1080), 3.0f, false));
+        EXPECT_EQ(ui::Application::displayScale(), 2.0f);
+    }
+    ui::Application unscaled;
+    unscaled.addScreen(std::make_shared<ui::Screen>(geom::Size(768, 1024), 0.0f));
+    EXPECT_EQ(ui::Application::displayScale(), 1.0f);
+}
+
 TEST(ApplicationTest, ADelegateDrawnLayerDrawsTheUnionOfItsMarkedAreasOncePerTurn) {
     HeadlessDriver driver;
     auto layer = ui::Layer::create();

@@ -246,7 +246,7 @@ bool TemplateBuilder::save(const std::string& folder) {
         return false;
     }
 
-    const float scale = MainObject::displayScale();
+    const float scale = MainObject::sharedMainObject().displayScale();
     const geom::Size pixels{kThumbnailPoints.width * scale, kThumbnailPoints.height * scale};
     const auto picture = ZNShapeRenderer::pictureOfItems(_items, pixels, _background.get());
     const auto bytes = picture ? picture->pngData() : std::nullopt;
