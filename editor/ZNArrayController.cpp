@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/ItemAttributes.h"
 #include "model/ZNShapeModelObject.h"
 
 namespace skemo {
@@ -16,12 +17,16 @@ ZNArrayController::~ZNArrayController() {
     for (const auto& item : _items) unwatch(*item);
 }
 
+std::span<const ItemAttribute* const> ZNArrayController::watchedKeys() {
+    return ZNShapeModelObject::classAttributes().shown();
+}
+
 void ZNArrayController::watch(ZNShapeModelObject& item) {
-    for (const char* key : kWatchedKeys) item.addObserver(this, key);
+    for (const ItemAttribute* key : watchedKeys()) item.addObserver(this, std::string(key->name));
 }
 
 void ZNArrayController::unwatch(ZNShapeModelObject& item) {
-    for (const char* key : kWatchedKeys) item.removeObserver(this, key);
+    for (const ItemAttribute* key : watchedKeys()) item.removeObserver(this, key->name);
 }
 
 std::ptrdiff_t ZNArrayController::indexOf(const ZNShapeModelObject* item) const {

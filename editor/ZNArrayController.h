@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,23 +11,22 @@
 
 namespace skemo {
 
+struct ItemAttribute;
 class ZNShapeModelObject;
 
 // The editor's list of the items shown on the stage, in drawing order (first drawn first). The editor keeps it
-// sorted by z position. The list watches thirteen keys of every item it holds and passes each change on to its
-// delegate with itself as the context, so that a change of anything drawn reaches the renderer without the item
-// knowing about it. Insertions and removals are announced to observers of the key "items" as indexed changes,
-// the inserted items as new values and the removed ones as old values.
+// sorted by z position. The list watches the keys of every item that show on the stage it holds and passes each change
+// on to its delegate with itself as the context, so that a change of anything drawn reaches the renderer without the
+// item knowing about it. Insertions and removals are announced to observers of the key "items" as indexed changes, the
+// inserted items as new values and the removed ones as old values.
 //
 // An item is watched exactly while it is in the list. Items are compared by identity: two items are equal only
 // when they are the same object.
 class ZNArrayController : public base::Observable, public base::KeyValueObserver {
 public:
-    // The item keys watched, in this order. Selecting an item is not among them: selection changes the item's
-    // frame, and that change is what reaches the renderer.
-    static constexpr std::array<const char*, 13> kWatchedKeys = {
-        "frame",       "zPosition", "textFrame", "locked",    "deleted",       "dashStyle", "fillColor",
-        "strokeColor", "fontName",  "fontSize",  "textColor", "textAlignment", "style"};
+    // The item keys watched: those whose change shows on the stage (model/ItemAttributes.h). Selecting an item is
+    // not among them: selection changes the item's frame, and that change is what reaches the renderer.
+    static std::span<const ItemAttribute* const> watchedKeys();
 
     ZNArrayController() = default;
     ~ZNArrayController() override;

@@ -6,6 +6,7 @@
 #include "editor/ZNArrayController.h"
 #include "editor/ZNShapeRendererDelegate.h"
 #include "editor/ZNShapeRendererShadows.h"
+#include "model/ItemAttributes.h"
 #include "model/ItemValues.h"
 #include "model/MainObject.h"
 #include "model/ZNShapeModelObject.h"
@@ -208,16 +209,23 @@ void ZNShapeRenderer::observeValueForKey(const std::string& key, base::Observabl
         auto* item = dynamic_cast<ZNShapeModelObject*>(&object);
         if (item == nullptr) return;
         geom::Rect r = geom::Rect::null();
-        if (key == "frame" || key == "textFrame") {
-            const auto before = rectFromValue(change.oldValue);
-            const auto after = rectFromValue(change.newValue);
-            if (before) r = r.unionWith(*before);
-            if (after) r = r.unionWith(*after);
-        } else if (key == "locked" || key == "deleted" || key == "fillColor" || key == "strokeColor" ||
-                   key == "zPosition" || key == "style" || key == "dashStyle") {
-            r = item->frame();
-        } else if (key == "textColor" || key == "textAlignment" || key == "fontName" || key == "fontSize") {
-            if (item->innerText() && !item->innerText()->empty()) r = item->textFrame();
+        const ItemAttribute* attribute = item->attributeTable().find(key);
+        switch (attribute ? attribute->shows : ItemKeyShows::Nothing) {
+            case ItemKeyShows::ChangedArea: {
+                const auto before = rectFromValue(change.oldValue);
+                const auto after = rectFromValue(change.newValue);
+                if (before) r = r.unionWith(*before);
+                if (after) r = r.unionWith(*after);
+                break;
+            }
+            case ItemKeyShows::WholeItem:
+                r = item->frame();
+                break;
+            case ItemKeyShows::Label:
+                if (item->innerText() && !item->innerText()->empty()) r = item->textFrame();
+                break;
+            case ItemKeyShows::Nothing:
+                break;
         }
         if (r.isNull()) return;
         t.widestLine = std::max(t.widestLine, item->lineWidth());

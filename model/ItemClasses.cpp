@@ -4,7 +4,8 @@
 #include <array>
 #include <utility>
 
-#include "model/ConnectionEntities.h"
+#include "model/ItemAttributes.h"
+#include "model/ItemKeys.h"
 #include "model/ZNShapeCircleModel.h"
 #include "model/ZNShapeConnectionModel.h"
 #include "model/ZNShapeCustomModel.h"
@@ -21,27 +22,35 @@ namespace skemo {
 namespace {
 
 using Factory = std::shared_ptr<ZNShapeModelObject> (*)();
+using Attributes = const ItemAttributeTable& (*)();
 
 template <typename Kind>
 std::shared_ptr<ZNShapeModelObject> make() {
     return std::make_shared<Kind>();
 }
 
-constexpr std::array<std::pair<std::string_view, Factory>, 9> kItemClasses{{
-    {"ZNShapeCircleModel", make<ZNShapeCircleModel>},
-    {"ZNShapeConnectionModel", make<ZNShapeConnectionModel>},
-    {"ZNShapeCustomModel", make<ZNShapeCustomModel>},
-    {"ZNShapeEllipseModel", make<ZNShapeEllipseModel>},
-    {"ZNShapeGroup", make<ZNShapeGroup>},
-    {"ZNShapeLineModel", make<ZNShapeLineModel>},
-    {"ZNShapeModelObject", make<ZNShapeModelObject>},
-    {"ZNShapePolygonModel", make<ZNShapePolygonModel>},
-    {"ZNShapeTextBoxModel", make<ZNShapeTextBoxModel>},
+struct ItemClass {
+    std::string_view name;
+    Factory factory;
+    // The class's attribute table; the kinds that add no keys share the item's.
+    Attributes attributes;
+};
+
+constexpr std::array<ItemClass, 9> kItemClasses{{
+    {"ZNShapeCircleModel", make<ZNShapeCircleModel>, ZNShapeCircleModel::classAttributes},
+    {"ZNShapeConnectionModel", make<ZNShapeConnectionModel>, ZNShapeConnectionModel::classAttributes},
+    {"ZNShapeCustomModel", make<ZNShapeCustomModel>, ZNShapeCustomModel::classAttributes},
+    {"ZNShapeEllipseModel", make<ZNShapeEllipseModel>, ZNShapeEllipseModel::classAttributes},
+    {"ZNShapeGroup", make<ZNShapeGroup>, ZNShapeGroup::classAttributes},
+    {"ZNShapeLineModel", make<ZNShapeLineModel>, ZNShapeLineModel::classAttributes},
+    {"ZNShapeModelObject", make<ZNShapeModelObject>, ZNShapeModelObject::classAttributes},
+    {"ZNShapePolygonModel", make<ZNShapePolygonModel>, ZNShapePolygonModel::classAttributes},
+    {"ZNShapeTextBoxModel", make<ZNShapeTextBoxModel>, ZNShapeTextBoxModel::classAttributes},
 }};
 
 constexpr std::array<std::string_view, kItemClasses.size()> kItemClassNames = [] {
     std::array<std::string_view, kItemClasses.size()> names{};
-    for (std::size_t i = 0; i < kItemClasses.size(); ++i) names[i] = kItemClasses[i].first;
+    for (std::size_t i = 0; i < kItemClasses.size(); ++i) names[i] = kItemClasses[i].name;
     return names;
 }();
 
@@ -50,61 +59,37 @@ constexpr std::array<std::string_view, kItemClasses.size()> kItemClassNames = []
 std::span<const std::string_view> ZNShapeModelObject::itemClassNames() { return kItemClassNames; }
 
 void ZNShapeModelObject::addEntities(store::ManagedObjectModel& model) {
-    using store::AttributeType;
     // A store of items reads back styles and colours, and a pasteboard of them items.
     registerArchivedClasses();
-    // The classes a stored style or colour may hold, checked when the store reads them back.
-    const std::vector<std::string> colorClasses{"Color"};
-    const std::vector<std::string> styleClasses{"ZNStyle", "ZNGradient", "ZNShadow", "Color"};
-    auto& item = model.addEntity(entityName)
-                     .addAttribute("ID", AttributeType::UInt32)
-                     .addAttribute("seqn", AttributeType::UInt32)
-                     .addAttribute("shapeType", AttributeType::UInt32)
-                     .addAttribute("closed", AttributeType::Bool)
-                     .addAttribute("positionAsString", AttributeType::String)
-                     .addAttribute("scale", AttributeType::Float)
-                     .addAttribute("rotation", AttributeType::Float)
-                     .addAttribute("zPosition", AttributeType::Float)
-                     .addAttribute("lineWidth", AttributeType::Float)
-                     .addAttribute("dashStyle", AttributeType::UInt32)
-                     .addAttribute("fillColorString", AttributeType::String)
-                     .addAttribute("strokeColorString", AttributeType::String)
-                     .addAttribute("textColor", AttributeType::Archived, colorClasses)
-                     .addAttribute("innerText", AttributeType::String)
-                     .addAttribute("fontName", AttributeType::String)
-                     .addAttribute("fontSize", AttributeType::Float)
-                     .addAttribute("textAlignment", AttributeType::Int32)
-                     .addAttribute("style", AttributeType::Archived, styleClasses)
-                     .addAttribute("geometry", AttributeType::Archived)
-                     .addAttribute("pointsData", AttributeType::Binary)
-                     .addAttribute("locked", AttributeType::Bool)
-                     .addRelationship("containingGroup", ZNShapeGroup::entityName, "items", false);
+    // Every stored attribute of the item, in the order of its table's columns, then each kind's own.
+    auto& item = model.addEntity(entityName);
+    classAttributes().addOwnAttributes(item);
+    item.addRelationship(ItemKey::containingGroup, ZNShapeGroup::entityName, ItemKey::items, false);
     item.setFactory(make<ZNShapeModelObject>);
-    for (const auto& [name, factory] : kItemClasses) {
-        if (name == entityName) continue;
-        auto& kind = model.addEntity(std::string(name), entityName);
-        kind.setFactory(factory);
-        if (name == ZNShapeCircleModel::entityName) kind.addAttribute("radius", AttributeType::Float);
-        // Without these a saved connection would come back joining nothing.
-        if (name == ZNShapeConnectionModel::entityName) addConnectionAttributes(kind);
-        if (name == ZNShapeEllipseModel::entityName) {
-            kind.addAttribute("a", AttributeType::Float).addAttribute("b", AttributeType::Float);
+    for (const ItemClass& itemClass : kItemClasses) {
+        if (itemClass.name == entityName) continue;
+        auto& kind = model.addEntity(std::string(itemClass.name), entityName);
+        kind.setFactory(itemClass.factory);
+        // Without its own attributes a saved connection would come back joining nothing, a circle without its
+        // radius.
+        const ItemAttributeTable& attributes = itemClass.attributes();
+        if (&attributes != &classAttributes()) attributes.addOwnAttributes(kind);
+        if (itemClass.name == ZNShapeGroup::entityName) {
+            kind.addRelationship(ItemKey::items, entityName, ItemKey::containingGroup, true);
         }
-        if (name == ZNShapeTextBoxModel::entityName) kind.addAttribute("rectAsString", AttributeType::String);
-        if (name == ZNShapeGroup::entityName) kind.addRelationship("items", entityName, "containingGroup", true);
     }
 }
 
 std::shared_ptr<ZNShapeModelObject> ZNShapeModelObject::makeObjectOfClass(std::string_view className) {
-    for (const auto& [name, factory] : kItemClasses) {
-        if (name == className) return factory();
+    for (const ItemClass& itemClass : kItemClasses) {
+        if (itemClass.name == className) return itemClass.factory();
     }
     return nullptr;
 }
 
 bool ZNShapeModelObject::isItemClass(std::string_view className) {
-    for (const auto& entry : kItemClasses) {
-        if (entry.first == className) return true;
+    for (const ItemClass& itemClass : kItemClasses) {
+        if (itemClass.name == className) return true;
     }
     return false;
 }

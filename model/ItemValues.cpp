@@ -1,5 +1,7 @@
 #include "model/ItemValues.h"
 
+#include <algorithm>
+
 #include "platform/geometry/GeometryStrings.h"
 
 namespace skemo {
@@ -34,6 +36,16 @@ std::optional<geom::Rect> rectFromValue(const Value& value) {
 std::optional<std::string> optionalString(const Value& value) {
     if (const auto* text = value.asString()) return *text;
     return std::nullopt;
+}
+
+Value textValue(const std::optional<std::string>& text) { return text ? Value(*text) : Value(); }
+
+std::uint32_t unsignedValue(const Value& value) {
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(value.integerValue(), 0, UINT32_MAX));
+}
+
+std::int32_t signedValue(const Value& value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value.integerValue(), INT32_MIN, INT32_MAX));
 }
 
 Value PointsArrayObject::value(const std::optional<ZNPointsArray>& points) {

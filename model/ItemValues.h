@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,11 @@ base::Value rectValue(const geom::Rect& rect);
 std::optional<geom::Rect> rectFromValue(const base::Value& value);
 // The string a value holds, or nothing.
 std::optional<std::string> optionalString(const base::Value& value);
+// A text as a value: nil for none.
+base::Value textValue(const std::optional<std::string>& text);
+// The integer a value holds, clamped to the unsigned or signed 32-bit range; 0 for anything that is no number.
+std::uint32_t unsignedValue(const base::Value& value);
+std::int32_t signedValue(const base::Value& value);
 
 // A stroke's point list as an object, so that it can stand in a Value.
 class PointsArrayObject : public base::Object {

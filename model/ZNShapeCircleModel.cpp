@@ -2,6 +2,8 @@
 
 #include <numbers>
 
+#include "model/ItemAttributes.h"
+#include "model/ItemKeys.h"
 #include "recognition/core/ZNGeomShape.h"
 
 namespace skemo {
@@ -9,7 +11,7 @@ namespace skemo {
 void ZNShapeCircleModel::initWithObject(const base::KeyValueSource& source) {
     ZNShapeModelObject::initWithObject(source);
     if (_currentUndo) _currentUndo->disableUndoRegistration();
-    _radius = source.valueForKey("radius").floatValue();
+    _radius = source.valueForKey(ItemKey::radius).floatValue();
     _shapeType = ShapeTypeCircle;
     _closed = true;
     setPoints(std::nullopt);
@@ -28,40 +30,29 @@ void ZNShapeCircleModel::awakeFromFetch() { awakeWithOutline(); }
 
 void ZNShapeCircleModel::setRotation(float rotation) {
     if (_locked || !_draggable || rotation == _rotation) return;
-    if (!isManipulating("rotation")) {
+    if (!isManipulating(ItemKey::rotation)) {
         const geom::Point oldPosition = _position;
         registerUndo([oldPosition](ZNShapeModelObject& item) { item.setPosition(oldPosition); });
     }
     calcFrame();
 }
 
-base::Dictionary ZNShapeCircleModel::dictionaryRepresentation() const {
-    auto dictionary = ZNShapeModelObject::dictionaryRepresentation();
-    dictionary["radius"] = base::Value(_radius);
-    return dictionary;
+const ItemAttributeTable& ZNShapeCircleModel::classAttributes() {
+    // The radius is in the dictionary form and the store; a copy reads it on its own.
+    static constexpr ItemAttribute kOwn[] = {
+        {.name = ItemKey::radius,
+         .uses = ItemAttribute::InDictionary,
+         .column = 0,
+         .type = store::AttributeType::Float,
+         .load =
+             [](const ZNShapeModelObject& i) { return base::Value(static_cast<const ZNShapeCircleModel&>(i)._radius); },
+         .store = [](ZNShapeModelObject& i,
+                     const base::Value& v) { static_cast<ZNShapeCircleModel&>(i)._radius = v.floatValue(); }},
+    };
+    static const ItemAttributeTable table(kOwn, &ZNShapeModelObject::classAttributes());
+    return table;
 }
 
-base::Value ZNShapeCircleModel::valueForKey(std::string_view key) const {
-    if (key == "radius") return base::Value(_radius);
-    return ZNShapeModelObject::valueForKey(key);
-}
-
-std::vector<std::string_view> ZNShapeCircleModel::storedAttributeNames() const {
-    auto names = ZNShapeModelObject::storedAttributeNames();
-    names.push_back("radius");
-    return names;
-}
-
-base::Value ZNShapeCircleModel::storedValue(std::string_view name) const {
-    if (name == "radius") return base::Value(_radius);
-    return ZNShapeModelObject::storedValue(name);
-}
-
-void ZNShapeCircleModel::setStoredValue(const base::Value& value, std::string_view name) {
-    if (name == "radius")
-        _radius = value.floatValue();
-    else
-        ZNShapeModelObject::setStoredValue(value, name);
-}
+const ItemAttributeTable& ZNShapeCircleModel::attributeTable() const { return classAttributes(); }
 
 }  // namespace skemo

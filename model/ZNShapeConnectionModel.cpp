@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "model/ItemAttributes.h"
 #include "model/ItemDocument.h"
+#include "model/ItemKeys.h"
 #include "model/ItemValues.h"
 #include "model/LabelMeasure.h"
 #include "model/MainObject.h"
@@ -14,18 +16,8 @@ using base::Value;
 
 namespace {
 
-// The connection's own keys of the dictionary form, in the order they are applied back.
-constexpr std::string_view kConnectionKeys[] = {
-    "obj1ID", "obj2ID", "connectionStyle", "headArrowStyle", "tailArrowStyle", "filletRadius", "inverted",
-    "start",  "end",
-};
-
 // Wider than any label is laid out.
 constexpr float kUnwrappedWidth = 100000.0f;
-
-std::uint32_t unsignedValue(const Value& value) {
-    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(value.integerValue(), 0, UINT32_MAX));
-}
 
 std::optional<ConnectionEnd> endOf(const std::shared_ptr<ZNShapeModelObject>& item) {
     if (!item) return std::nullopt;
@@ -98,10 +90,7 @@ void ZNShapeConnectionModel::initWithObject(const base::KeyValueSource& source) 
     _draggable = false;
     _textRotatesWithShape = true;
     _route.clearGeometry();
-    for (const std::string_view key : kConnectionKeys) {
-        const Value value = source.valueForKey(key);
-        if (!value.isNil()) setValueForKey(value, key);
-    }
+    copyKeys(classAttributes(), source);
     _internalConnectionStyle = _connectionStyle;
     _loading = false;
     if (_currentUndo) _currentUndo->enableUndoRegistration();
@@ -162,7 +151,7 @@ bool ZNShapeConnectionModel::hitTestForPoint(geom::Point point) const {
 }
 
 void ZNShapeConnectionModel::calcFrame() {
-    announce("frame", [&] {
+    announce(ItemKey::frame, [&] {
         _route.calcFrame(_lineWidth);
         _frame = _route.frame();
     });
@@ -170,7 +159,7 @@ void ZNShapeConnectionModel::calcFrame() {
 }
 
 void ZNShapeConnectionModel::calcTextFrame() {
-    announce("textFrame", [&] {
+    announce(ItemKey::textFrame, [&] {
         const std::string font = _fontName.value_or(std::string());
         const float size = _fontSize;
         _route.calcTextFrame(
@@ -204,25 +193,28 @@ bool ZNShapeConnectionModel::change(T& field, T value, std::string_view key, boo
 }
 
 void ZNShapeConnectionModel::setConnectionStyle(std::uint32_t style) {
-    if (!change(_connectionStyle, style, "connectionStyle", true, &ZNShapeConnectionModel::setConnectionStyle)) return;
+    if (!change(_connectionStyle, style, ItemKey::connectionStyle, true, &ZNShapeConnectionModel::setConnectionStyle))
+        return;
     _internalConnectionStyle = style;
     update();
 }
 
 void ZNShapeConnectionModel::setFilletRadius(float radius) {
-    if (change(_filletRadius, radius, "filletRadius", true, &ZNShapeConnectionModel::setFilletRadius)) update();
+    if (change(_filletRadius, radius, ItemKey::filletRadius, true, &ZNShapeConnectionModel::setFilletRadius)) update();
 }
 
 void ZNShapeConnectionModel::setHeadArrowStyle(std::uint32_t style) {
-    if (change(_headArrowStyle, style, "headArrowStyle", true, &ZNShapeConnectionModel::setHeadArrowStyle)) update();
+    if (change(_headArrowStyle, style, ItemKey::headArrowStyle, true, &ZNShapeConnectionModel::setHeadArrowStyle))
+        update();
 }
 
 void ZNShapeConnectionModel::setTailArrowStyle(std::uint32_t style) {
-    if (change(_tailArrowStyle, style, "tailArrowStyle", true, &ZNShapeConnectionModel::setTailArrowStyle)) update();
+    if (change(_tailArrowStyle, style, ItemKey::tailArrowStyle, true, &ZNShapeConnectionModel::setTailArrowStyle))
+        update();
 }
 
 void ZNShapeConnectionModel::setConnectionInverted(bool inverted) {
-    if (change(_inverted, inverted, "inverted", false, &ZNShapeConnectionModel::setConnectionInverted)) update();
+    if (change(_inverted, inverted, ItemKey::inverted, false, &ZNShapeConnectionModel::setConnectionInverted)) update();
 }
 
 void ZNShapeConnectionModel::setLineWidth(float width) {
@@ -233,92 +225,12 @@ void ZNShapeConnectionModel::setLineWidth(float width) {
 
 // ---- Forms
 
-base::Dictionary ZNShapeConnectionModel::dictionaryRepresentation() const {
-    base::Dictionary dictionary = ZNShapeModelObject::dictionaryRepresentation();
-    for (const std::string_view key : kConnectionKeys) dictionary[std::string(key)] = valueForKey(key);
-    return dictionary;
-}
-
 void ZNShapeConnectionModel::applyPropertiesFromDictionary(const base::Dictionary& dictionary) {
     ZNShapeModelObject::applyPropertiesFromDictionary(dictionary);
     _loading = true;
-    for (const std::string_view key : kConnectionKeys) {
-        const auto found = dictionary.find(key);
-        if (found != dictionary.end() && !found->second.isNil()) setValueForKey(found->second, key);
-    }
+    applyKeys(classAttributes(), dictionary);
     _internalConnectionStyle = _connectionStyle;
     _loading = false;
-}
-
-std::vector<std::string_view> ZNShapeConnectionModel::storedAttributeNames() const {
-    auto names = ZNShapeModelObject::storedAttributeNames();
-    names.insert(names.end(), {"obj1ID", "obj2ID", "connectionStyle", "headArrowStyle", "tailArrowStyle",
-                               "filletRadius", "inverted"});
-    return names;
-}
-
-Value ZNShapeConnectionModel::storedValue(std::string_view name) const {
-    if (name == "obj1ID") return Value(_obj1ID);
-    if (name == "obj2ID") return Value(_obj2ID);
-    if (name == "connectionStyle") return Value(_connectionStyle);
-    if (name == "headArrowStyle") return Value(_headArrowStyle);
-    if (name == "tailArrowStyle") return Value(_tailArrowStyle);
-    if (name == "filletRadius") return Value(_filletRadius);
-    if (name == "inverted") return Value(_inverted);
-    return ZNShapeModelObject::storedValue(name);
-}
-
-void ZNShapeConnectionModel::setStoredValue(const Value& value, std::string_view name) {
-    if (name == "obj1ID")
-        _obj1ID = unsignedValue(value);
-    else if (name == "obj2ID")
-        _obj2ID = unsignedValue(value);
-    else if (name == "connectionStyle")
-        _connectionStyle = unsignedValue(value);
-    else if (name == "headArrowStyle")
-        _headArrowStyle = unsignedValue(value);
-    else if (name == "tailArrowStyle")
-        _tailArrowStyle = unsignedValue(value);
-    else if (name == "filletRadius")
-        _filletRadius = value.floatValue();
-    else if (name == "inverted")
-        _inverted = value.boolValue();
-    else
-        ZNShapeModelObject::setStoredValue(value, name);
-}
-
-Value ZNShapeConnectionModel::valueForKey(std::string_view key) const {
-    if (key == "start") return pointValue(start());
-    if (key == "end") return pointValue(end());
-    if (key == "internalConnectionStyle") return Value(_internalConnectionStyle);
-    if (key == "connectionInverted") return Value(_inverted);
-    if (key == "obj1ID" || key == "obj2ID" || key == "connectionStyle" || key == "headArrowStyle" ||
-        key == "tailArrowStyle" || key == "filletRadius" || key == "inverted") {
-        return storedValue(key);
-    }
-    return ZNShapeModelObject::valueForKey(key);
-}
-
-void ZNShapeConnectionModel::setValueForKey(const Value& value, std::string_view key) {
-    if (key == "obj1ID")
-        setObj1ID(unsignedValue(value));
-    else if (key == "obj2ID")
-        setObj2ID(unsignedValue(value));
-    else if (key == "connectionStyle")
-        setConnectionStyle(unsignedValue(value));
-    else if (key == "headArrowStyle")
-        setHeadArrowStyle(unsignedValue(value));
-    else if (key == "tailArrowStyle")
-        setTailArrowStyle(unsignedValue(value));
-    else if (key == "filletRadius")
-        setFilletRadius(value.floatValue());
-    else if (key == "inverted" || key == "connectionInverted")
-        setConnectionInverted(value.boolValue());
-    // The ends' positions are read from the ends at every routing; a stored copy of them has nothing to set.
-    else if (key == "start" || key == "end")
-        return;
-    else
-        ZNShapeModelObject::setValueForKey(value, key);
 }
 
 // ---- Loading and reuse
@@ -364,5 +276,86 @@ void ZNShapeConnectionModel::reset() {
     if (_currentUndo) _currentUndo->enableUndoRegistration();
     update();
 }
+
+// ---- Keys
+
+const ItemAttributeTable& ZNShapeConnectionModel::classAttributes() {
+    using A = ItemAttribute;
+    using T = store::AttributeType;
+    using Item = ZNShapeModelObject;
+    using Connection = ZNShapeConnectionModel;
+    // The settings are copied, in the dictionary form and applied back, in this order, each through its setter.
+    // Nil written to one of them by key reaches its setter as zero.
+    constexpr auto setting = A::Copied | A::InDictionary | A::Applied | A::NilIsZero;
+    static constexpr ItemAttribute kOwn[] = {
+        {.name = ItemKey::obj1ID,
+         .uses = setting,
+         .column = 0,
+         .type = T::UInt32,
+         .set = [](Item& i, const Value& v) { static_cast<Connection&>(i).setObj1ID(unsignedValue(v)); },
+         .load = [](const Item& i) { return Value(static_cast<const Connection&>(i)._obj1ID); },
+         .store = [](Item& i, const Value& v) { static_cast<Connection&>(i)._obj1ID = unsignedValue(v); }},
+        {.name = ItemKey::obj2ID,
+         .uses = setting,
+         .column = 1,
+         .type = T::UInt32,
+         .set = [](Item& i, const Value& v) { static_cast<Connection&>(i).setObj2ID(unsignedValue(v)); },
+         .load = [](const Item& i) { return Value(static_cast<const Connection&>(i)._obj2ID); },
+         .store = [](Item& i, const Value& v) { static_cast<Connection&>(i)._obj2ID = unsignedValue(v); }},
+        {.name = ItemKey::connectionStyle,
+         .uses = setting,
+         .column = 2,
+         .type = T::UInt32,
+         .set = [](Item& i, const Value& v) { static_cast<Connection&>(i).setConnectionStyle(unsignedValue(v)); },
+         .load = [](const Item& i) { return Value(static_cast<const Connection&>(i)._connectionStyle); },
+         .store = [](Item& i, const Value& v) { static_cast<Connection&>(i)._connectionStyle = unsignedValue(v); }},
+        {.name = ItemKey::headArrowStyle,
+         .uses = setting,
+         .column = 3,
+         .type = T::UInt32,
+         .set = [](Item& i, const Value& v) { static_cast<Connection&>(i).setHeadArrowStyle(unsignedValue(v)); },
+         .load = [](const Item& i) { return Value(static_cast<const Connection&>(i)._headArrowStyle); },
+         .store = [](Item& i, const Value& v) { static_cast<Connection&>(i)._headArrowStyle = unsignedValue(v); }},
+        {.name = ItemKey::tailArrowStyle,
+         .uses = setting,
+         .column = 4,
+         .type = T::UInt32,
+         .set = [](Item& i, const Value& v) { static_cast<Connection&>(i).setTailArrowStyle(unsignedValue(v)); },
+         .load = [](const Item& i) { return Value(static_cast<const Connection&>(i)._tailArrowStyle); },
+         .store = [](Item& i, const Value& v) { static_cast<Connection&>(i)._tailArrowStyle = unsignedValue(v); }},
+        {.name = ItemKey::filletRadius,
+         .uses = setting,
+         .column = 5,
+         .type = T::Float,
+         .set = [](Item& i, const Value& v) { static_cast<Connection&>(i).setFilletRadius(v.floatValue()); },
+         .load = [](const Item& i) { return Value(static_cast<const Connection&>(i)._filletRadius); },
+         .store = [](Item& i, const Value& v) { static_cast<Connection&>(i)._filletRadius = v.floatValue(); }},
+        {.name = ItemKey::inverted,
+         .uses = setting,
+         .column = 6,
+         .type = T::Bool,
+         .set = [](Item& i, const Value& v) { static_cast<Connection&>(i).setConnectionInverted(v.boolValue()); },
+         .load = [](const Item& i) { return Value(static_cast<const Connection&>(i)._inverted); },
+         .store = [](Item& i, const Value& v) { static_cast<Connection&>(i)._inverted = v.boolValue(); }},
+        // The ends' positions are read from the ends at every routing: the dictionary form shows them, and
+        // writing them has nothing to set.
+        {.name = ItemKey::start,
+         .uses = A::InDictionary,
+         .get = [](const Item& i) { return pointValue(static_cast<const Connection&>(i).start()); }},
+        {.name = ItemKey::end,
+         .uses = A::InDictionary,
+         .get = [](const Item& i) { return pointValue(static_cast<const Connection&>(i).end()); }},
+        {.name = ItemKey::internalConnectionStyle,
+         .get = [](const Item& i) { return Value(static_cast<const Connection&>(i)._internalConnectionStyle); }},
+        {.name = ItemKey::connectionInverted,
+         .uses = A::NilIsZero,
+         .get = [](const Item& i) { return Value(static_cast<const Connection&>(i)._inverted); },
+         .set = [](Item& i, const Value& v) { static_cast<Connection&>(i).setConnectionInverted(v.boolValue()); }},
+    };
+    static const ItemAttributeTable table(kOwn, &ZNShapeModelObject::classAttributes());
+    return table;
+}
+
+const ItemAttributeTable& ZNShapeConnectionModel::attributeTable() const { return classAttributes(); }
 
 }  // namespace skemo

@@ -36,6 +36,10 @@ public:
         return newCopy<ZNShapeConnectionModel>(source);
     }
 
+    // The kind's own keys after the item's (model/ItemAttributes.h).
+    static const ItemAttributeTable& classAttributes();
+    const ItemAttributeTable& attributeTable() const override;
+
     // ---- Ends. Setting an end neither routes nor changes the IDs, and the other way round.
     ZNShapeModelObject* obj1() const override { return _obj1.lock().get(); }
     ZNShapeModelObject* obj2() const override { return _obj2.lock().get(); }
@@ -78,14 +82,8 @@ public:
     void setLineWidth(float width) override;
 
     // ---- Forms and loading
-    base::Dictionary dictionaryRepresentation() const override;
     // The item's apply, then the connection's keys through their setters; does not route.
     void applyPropertiesFromDictionary(const base::Dictionary& dictionary) override;
-    std::vector<std::string_view> storedAttributeNames() const override;
-    base::Value storedValue(std::string_view name) const override;
-    void setStoredValue(const base::Value& value, std::string_view name) override;
-    base::Value valueForKey(std::string_view key) const override;
-    void setValueForKey(const base::Value& value, std::string_view key) override;
     void awakeFromFetch() override;
     // Re-arms a deleted connection for reuse with the current defaults, without registering undo, and routes it.
     void reset();

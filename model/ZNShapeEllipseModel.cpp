@@ -1,13 +1,15 @@
 #include "model/ZNShapeEllipseModel.h"
 
+#include "model/ItemAttributes.h"
+#include "model/ItemKeys.h"
 #include "recognition/core/ZNGeomShape.h"
 
 namespace skemo {
 
 void ZNShapeEllipseModel::initWithObject(const base::KeyValueSource& source) {
     ZNShapeModelObject::initWithObject(source);
-    _a = source.valueForKey("a").floatValue();
-    _b = source.valueForKey("b").floatValue();
+    _a = source.valueForKey(ItemKey::a).floatValue();
+    _b = source.valueForKey(ItemKey::b).floatValue();
     _shapeType = ShapeTypeEllipse;
     _closed = true;
     setPoints(std::nullopt);
@@ -23,39 +25,27 @@ void ZNShapeEllipseModel::calculatePath() {
 
 void ZNShapeEllipseModel::awakeFromFetch() { awakeWithOutline(); }
 
-base::Dictionary ZNShapeEllipseModel::dictionaryRepresentation() const {
-    auto dictionary = ZNShapeModelObject::dictionaryRepresentation();
-    dictionary["a"] = base::Value(_a);
-    dictionary["b"] = base::Value(_b);
-    return dictionary;
+const ItemAttributeTable& ZNShapeEllipseModel::classAttributes() {
+    using Ellipse = ZNShapeEllipseModel;
+    // The semi-axes are in the dictionary form and the store; a copy reads them on its own.
+    static constexpr ItemAttribute kOwn[] = {
+        {.name = ItemKey::a,
+         .uses = ItemAttribute::InDictionary,
+         .column = 0,
+         .type = store::AttributeType::Float,
+         .load = [](const ZNShapeModelObject& i) { return base::Value(static_cast<const Ellipse&>(i)._a); },
+         .store = [](ZNShapeModelObject& i, const base::Value& v) { static_cast<Ellipse&>(i)._a = v.floatValue(); }},
+        {.name = ItemKey::b,
+         .uses = ItemAttribute::InDictionary,
+         .column = 1,
+         .type = store::AttributeType::Float,
+         .load = [](const ZNShapeModelObject& i) { return base::Value(static_cast<const Ellipse&>(i)._b); },
+         .store = [](ZNShapeModelObject& i, const base::Value& v) { static_cast<Ellipse&>(i)._b = v.floatValue(); }},
+    };
+    static const ItemAttributeTable table(kOwn, &ZNShapeModelObject::classAttributes());
+    return table;
 }
 
-base::Value ZNShapeEllipseModel::valueForKey(std::string_view key) const {
-    if (key == "a") return base::Value(_a);
-    if (key == "b") return base::Value(_b);
-    return ZNShapeModelObject::valueForKey(key);
-}
-
-std::vector<std::string_view> ZNShapeEllipseModel::storedAttributeNames() const {
-    auto names = ZNShapeModelObject::storedAttributeNames();
-    names.push_back("a");
-    names.push_back("b");
-    return names;
-}
-
-base::Value ZNShapeEllipseModel::storedValue(std::string_view name) const {
-    if (name == "a") return base::Value(_a);
-    if (name == "b") return base::Value(_b);
-    return ZNShapeModelObject::storedValue(name);
-}
-
-void ZNShapeEllipseModel::setStoredValue(const base::Value& value, std::string_view name) {
-    if (name == "a")
-        _a = value.floatValue();
-    else if (name == "b")
-        _b = value.floatValue();
-    else
-        ZNShapeModelObject::setStoredValue(value, name);
-}
+const ItemAttributeTable& ZNShapeEllipseModel::attributeTable() const { return classAttributes(); }
 
 }  // namespace skemo

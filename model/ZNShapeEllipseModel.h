@@ -14,16 +14,15 @@ public:
         return newCopy<ZNShapeEllipseModel>(source);
     }
 
+    // The kind's own keys after the item's (model/ItemAttributes.h).
+    static const ItemAttributeTable& classAttributes();
+    const ItemAttributeTable& attributeTable() const override;
+
     float a() const { return _a; }
     float b() const { return _b; }
 
     void calculatePath() override;
     void awakeFromFetch() override;
-    base::Dictionary dictionaryRepresentation() const override;
-    base::Value valueForKey(std::string_view key) const override;
-    std::vector<std::string_view> storedAttributeNames() const override;
-    base::Value storedValue(std::string_view name) const override;
-    void setStoredValue(const base::Value& value, std::string_view name) override;
 
 protected:
     void initWithObject(const base::KeyValueSource& source) override;

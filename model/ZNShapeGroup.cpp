@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ItemAttributes.h"
+#include "model/ItemKeys.h"
 #include "recognition/core/ZNGeomShape.h"
 
 namespace skemo {
@@ -31,7 +33,7 @@ void ZNShapeGroup::initWithObject(const base::KeyValueSource& source) {
     setPoints(std::nullopt);
     _shapeType = ShapeTypeGroup;
     std::vector<std::shared_ptr<ZNShapeModelObject>> copies;
-    if (const auto members = source.valueForKey("items"); const auto* list = members.asArray()) {
+    if (const auto members = source.valueForKey(ItemKey::items); const auto* list = members.asArray()) {
         for (const base::Value& member : *list) {
             const auto item = member.asObject<ZNShapeModelObject>();
             if (auto copy = item ? item->copy() : nullptr) copies.push_back(std::move(copy));
@@ -48,7 +50,7 @@ void ZNShapeGroup::adoptItems(std::vector<std::shared_ptr<ZNShapeModelObject>> i
         base::Array members;
         members.reserve(_items.size());
         for (const auto& item : _items) members.emplace_back(std::static_pointer_cast<base::Object>(item));
-        setPrimitiveValueForKey(base::Value(std::move(members)), "items");
+        setPrimitiveValueForKey(base::Value(std::move(members)), ItemKey::items);
     }
 }
 
@@ -58,7 +60,7 @@ void ZNShapeGroup::awakeFromFetch() {
     pullStoredAttributes();
     if (entity()) {
         _items.clear();
-        for (const auto& member : relatedObjects("items")) {
+        for (const auto& member : relatedObjects(ItemKey::items)) {
             if (auto item = std::dynamic_pointer_cast<ZNShapeModelObject>(member)) _items.push_back(std::move(item));
         }
         const auto me = std::static_pointer_cast<ZNShapeGroup>(self());
@@ -76,16 +78,6 @@ void ZNShapeGroup::memberDidAwake() {
     }
 }
 
-base::Value ZNShapeGroup::valueForKey(std::string_view key) const {
-    if (key == "items") {
-        base::Array members;
-        members.reserve(_items.size());
-        for (const auto& item : _items) members.emplace_back(item);
-        return base::Value(std::move(members));
-    }
-    return ZNShapeModelObject::valueForKey(key);
-}
-
 std::shared_ptr<ZNShapeModelObject> ZNShapeGroup::itemForPoint(geom::Point point) const {
     for (const auto& item : _items) {
         if (item->hitTestForPoint(point)) return item;
@@ -100,7 +92,7 @@ bool ZNShapeGroup::hitTestForRect(const geom::Rect& rect) const {
 }
 
 void ZNShapeGroup::calcFrame() {
-    announce("frame", [&] {
+    announce(ItemKey::frame, [&] {
         geom::Rect real = geom::Rect::null();
         geom::Rect frame = geom::Rect::null();
         float widths = 0.0f;
@@ -121,11 +113,11 @@ void ZNShapeGroup::setPosition(geom::Point position) {
     const geom::Point rounded(std::round(position.x), std::round(position.y));
     if (rounded == _position) return;
     const geom::Point offset = rounded - _position;
-    if (!gestureOn({"position", "rotation", "scale"})) {
+    if (!gestureOn({ItemKey::position, ItemKey::rotation, ItemKey::scale})) {
         const geom::Point old = _position;
         registerUndo([old](ZNShapeModelObject& item) { item.setPosition(old); });
     }
-    announce("position", [&] {
+    announce(ItemKey::position, [&] {
         _position = rounded;
         for (const auto& item : _items) {
             if (item->draggable()) item->setPosition(item->position() + offset);
@@ -139,7 +131,7 @@ void ZNShapeGroup::setScale(float scale) {
     if (_locked || !_draggable || scale == _scale || scale <= 0.0f) return;
     const bool small = _frame.width() < kMinimumScalingSide || _frame.height() < kMinimumScalingSide;
     if (small && scale < _scale) return;
-    if (!isManipulating("scale")) {
+    if (!isManipulating(ItemKey::scale)) {
         const float oldScale = _scale;
         const geom::Point oldPosition = _position;
         registerUndo([oldScale](ZNShapeModelObject& item) { item.setScale(oldScale); });
@@ -147,7 +139,7 @@ void ZNShapeGroup::setScale(float scale) {
     }
     const float factor = scale / _scale;
     const geom::Point c = _position;
-    announce("scale", [&] {
+    announce(ItemKey::scale, [&] {
         for (const auto& item : _items) {
             if (!item->draggable()) continue;
             const geom::Point p = item->position();
@@ -163,7 +155,7 @@ void ZNShapeGroup::setScale(float scale) {
 
 void ZNShapeGroup::setRotation(float rotation) {
     if (_locked || !_draggable || rotation == _rotation) return;
-    if (!isManipulating("rotation")) {
+    if (!isManipulating(ItemKey::rotation)) {
         const float oldRotation = _rotation;
         const geom::Point oldPosition = _position;
         registerUndo([oldRotation](ZNShapeModelObject& item) { item.setRotation(oldRotation); });
@@ -172,7 +164,7 @@ void ZNShapeGroup::setRotation(float rotation) {
     const float wrapped = wrapRotation(rotation);
     const double turn = static_cast<double>(wrapped) - _rotation;
     const geom::Point c = _position;
-    announce("rotation", [&] {
+    announce(ItemKey::rotation, [&] {
         for (const auto& item : _items) {
             if (!item->draggable()) continue;
             const double vx = static_cast<double>(item->position().x) - c.x;
@@ -198,7 +190,7 @@ bool ZNShapeGroup::undoRestoresMembers() const {
 
 void ZNShapeGroup::setSelected(bool selected) {
     if (selected == _selected) return;
-    announce("selected", [&] {
+    announce(ItemKey::selected, [&] {
         _selected = selected;
         for (const auto& item : _items) item->setSelected(selected);
     });
@@ -242,5 +234,24 @@ void ZNShapeGroup::setDeleted(bool deleted) {
 void ZNShapeGroup::updateConnections() {
     for (const auto& item : _items) item->updateConnections();
 }
+
+const ItemAttributeTable& ZNShapeGroup::classAttributes() {
+    // The members read by key, as a copy of a group reads them; the store keeps them as a relationship.
+    static constexpr ItemAttribute kOwn[] = {
+        {.name = ItemKey::items,
+         .get =
+             [](const ZNShapeModelObject& i) {
+                 const auto& items = static_cast<const ZNShapeGroup&>(i)._items;
+                 base::Array members;
+                 members.reserve(items.size());
+                 for (const auto& item : items) members.emplace_back(item);
+                 return base::Value(std::move(members));
+             }},
+    };
+    static const ItemAttributeTable table(kOwn, &ZNShapeModelObject::classAttributes());
+    return table;
+}
+
+const ItemAttributeTable& ZNShapeGroup::attributeTable() const { return classAttributes(); }
 
 }  // namespace skemo

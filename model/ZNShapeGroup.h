@@ -20,6 +20,10 @@ public:
         return newCopy<ZNShapeGroup>(source);
     }
 
+    // The kind's own keys after the item's (model/ItemAttributes.h).
+    static const ItemAttributeTable& classAttributes();
+    const ItemAttributeTable& attributeTable() const override;
+
     // The members, in the order they joined.
     const std::vector<std::shared_ptr<ZNShapeModelObject>>& items() const { return _items; }
     // Sets the members as the store does when it loads the group's relationship.
@@ -48,7 +52,6 @@ public:
     void setLocked(bool locked) override;
     void setDeleted(bool deleted) override;
     void updateConnections() override;
-    base::Value valueForKey(std::string_view key) const override;
 
 protected:
     void initWithObject(const base::KeyValueSource& source) override;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/ItemKeys.h"
 #include "platform/geometry/AffineTransform.h"
 
 namespace skemo {
@@ -71,7 +72,7 @@ void ZNShapeLineModel::calcFrame() {
     band.addLineToPoint(_start - u - n);
     band.addLineToPoint(_start - u + n);
     band.closeSubpath();
-    announce("frame", [&] { _frame = band.pathBoundingBox().insetBy(-_lineWidth / 2, -_lineWidth / 2); });
+    announce(ItemKey::frame, [&] { _frame = band.pathBoundingBox().insetBy(-_lineWidth / 2, -_lineWidth / 2); });
     _hitPath = std::move(band);
     calcTextFrame();
 }

@@ -4,6 +4,7 @@
 
 #include "model/ColorObject.h"
 #include "model/ColorStrings.h"
+#include "model/ItemKeys.h"
 #include "model/ItemValues.h"
 #include "model/LabelMeasure.h"
 #include "model/MainObject.h"
@@ -98,7 +99,7 @@ void ZNShapeModelObject::transformShape() {
 }
 
 void ZNShapeModelObject::calcFrame() {
-    announce("frame", [&] {
+    announce(ItemKey::frame, [&] {
         const geom::Rect square(_position.x - kMinimumHitSide / 2, _position.y - kMinimumHitSide / 2, kMinimumHitSide,
                                 kMinimumHitSide);
         const geom::Rect bounds = _path ? _path->pathBoundingBox() : geom::Rect::null();
@@ -113,7 +114,7 @@ void ZNShapeModelObject::calcTextFrame() {
         _textFrame = geom::Rect(_position, {});
         return;
     }
-    announce("textFrame", [&] {
+    announce(ItemKey::textFrame, [&] {
         const float width = _frame.width() - 10.0f;
         // An empty label is measured as one letter, so that the caret has room before anything is typed.
         const std::string_view label = _innerText->empty() ? std::string_view("X") : std::string_view(*_innerText);
@@ -150,70 +151,70 @@ void ZNShapeModelObject::setPosition(geom::Point position) {
     if (_locked || !_draggable) return;
     const geom::Point rounded(std::round(position.x), std::round(position.y));
     if (rounded == _position) return;
-    if (!gestureOn({"position", "rotation", "scale"}) && !isInGroup()) {
+    if (!gestureOn({ItemKey::position, ItemKey::rotation, ItemKey::scale}) && !isInGroup()) {
         const geom::Point old = _position;
         registerUndo([old](ZNShapeModelObject& item) { item.setPosition(old); });
     }
-    announce("position", [&] {
+    announce(ItemKey::position, [&] {
         _position = rounded;
         transformShape();
         _positionAsString = geom::stringFromPoint(_position);
     });
-    persist("positionAsString");
+    persist(ItemKey::positionAsString);
     updateConnections();
 }
 
 void ZNShapeModelObject::setScale(float scale) {
     if (_locked || !_draggable || scale == _scale || scale <= 0.0f) return;
-    if (!isManipulating("scale") && !isInGroup()) {
+    if (!isManipulating(ItemKey::scale) && !isInGroup()) {
         const float oldScale = _scale;
         const geom::Point oldPosition = _position;
         registerUndo([oldScale](ZNShapeModelObject& item) { item.setScale(oldScale); });
         registerUndo([oldPosition](ZNShapeModelObject& item) { item.setPosition(oldPosition); });
     }
-    announce("scale", [&] {
+    announce(ItemKey::scale, [&] {
         _scale = scale;
         _scaleXY = {scale, scale};
         transformWithScale(_scale, _rotation);
         calcFrame();
     });
-    persist("scale");
+    persist(ItemKey::scale);
     updateConnections();
 }
 
 void ZNShapeModelObject::setScaleXY(geom::Point scaleXY) {
     if (_locked || !_draggable) return;
-    if (!isManipulating("scale") && !isInGroup()) {
+    if (!isManipulating(ItemKey::scale) && !isInGroup()) {
         const geom::Point oldScale = _scaleXY;
         const geom::Point oldPosition = _position;
         registerUndo([oldScale](ZNShapeModelObject& item) { item.setScaleXY(oldScale); });
         registerUndo([oldPosition](ZNShapeModelObject& item) { item.setPosition(oldPosition); });
     }
-    announce("scale", [&] {
+    announce(ItemKey::scale, [&] {
         _scaleXY = scaleXY;
         _scale = std::max(scaleXY.x, scaleXY.y);
         transformWithScaleXY(_scaleXY.x, _scaleXY.y, _rotation);
         calcFrame();
     });
-    persist("scale");
+    persist(ItemKey::scale);
     updateConnections();
 }
 
 void ZNShapeModelObject::setRotation(float rotation) {
     if (_locked || !_draggable || rotation == _rotation) return;
-    if (!isManipulating("rotation") && !isInGroup()) {
+    if (!isManipulating(ItemKey::rotation) && !isInGroup()) {
         const float oldRotation = _rotation;
         const geom::Point oldPosition = _position;
         registerUndo([oldRotation](ZNShapeModelObject& item) { item.setRotation(oldRotation); });
         registerUndo([oldPosition](ZNShapeModelObject& item) { item.setPosition(oldPosition); });
     }
-    announce("rotation", [&] {
+    announce(ItemKey::rotation, [&] {
         _rotation = wrapRotation(rotation);
         if (_textRotatesWithShape) _textRotation = _rotation;
         transformWithScaleXY(_scaleXY.x, _scaleXY.y, _rotation);
         calcFrame();
     });
-    persist("rotation");
+    persist(ItemKey::rotation);
     updateConnections();
 }
 
@@ -222,36 +223,36 @@ void ZNShapeModelObject::setRotation(float rotation) {
 void ZNShapeModelObject::setZPosition(float zPosition) {
     if (zPosition == _zPosition) return;
     const float old = _zPosition;
-    registerUndoNamed("zPosition", [old](ZNShapeModelObject& item) { item.setZPosition(old); });
-    announce("zPosition", [&] { _zPosition = zPosition; });
-    persist("zPosition");
+    registerUndoNamed(ItemKey::zPosition, [old](ZNShapeModelObject& item) { item.setZPosition(old); });
+    announce(ItemKey::zPosition, [&] { _zPosition = zPosition; });
+    persist(ItemKey::zPosition);
 }
 
 void ZNShapeModelObject::setLocked(bool locked) {
     if (locked == _locked) return;
     const bool old = _locked;
-    registerUndoNamed("locked", [old](ZNShapeModelObject& item) { item.setLocked(old); });
-    announce("locked", [&] { _locked = locked; });
-    persist("locked");
+    registerUndoNamed(ItemKey::locked, [old](ZNShapeModelObject& item) { item.setLocked(old); });
+    announce(ItemKey::locked, [&] { _locked = locked; });
+    persist(ItemKey::locked);
 }
 
 void ZNShapeModelObject::setLineWidth(float width) {
     if (_locked || width == _lineWidth) return;
     const float old = _lineWidth;
-    registerUndoNamed("lineWidth", [old](ZNShapeModelObject& item) { item.setLineWidth(old); });
-    announce("lineWidth", [&] {
+    registerUndoNamed(ItemKey::lineWidth, [old](ZNShapeModelObject& item) { item.setLineWidth(old); });
+    announce(ItemKey::lineWidth, [&] {
         _lineWidth = width;
         calcFrame();
     });
-    persist("lineWidth");
+    persist(ItemKey::lineWidth);
 }
 
 void ZNShapeModelObject::setDashStyle(std::uint32_t dashStyle) {
     if (_locked || dashStyle == _dashStyle) return;
     const std::uint32_t old = _dashStyle;
-    registerUndoNamed("dashStyle", [old](ZNShapeModelObject& item) { item.setDashStyle(old); });
-    announce("dashStyle", [&] { _dashStyle = dashStyle; });
-    persist("dashStyle");
+    registerUndoNamed(ItemKey::dashStyle, [old](ZNShapeModelObject& item) { item.setDashStyle(old); });
+    announce(ItemKey::dashStyle, [&] { _dashStyle = dashStyle; });
+    persist(ItemKey::dashStyle);
 }
 
 // ---- Label
@@ -259,26 +260,26 @@ void ZNShapeModelObject::setDashStyle(std::uint32_t dashStyle) {
 void ZNShapeModelObject::setFontSize(float size) {
     if (_locked || size == _fontSize) return;
     const float old = _fontSize;
-    registerUndoNamed("fontSize", [old](ZNShapeModelObject& item) { item.setFontSize(old); });
-    announce("fontSize", [&] { _fontSize = size; });
-    persist("fontSize");
+    registerUndoNamed(ItemKey::fontSize, [old](ZNShapeModelObject& item) { item.setFontSize(old); });
+    announce(ItemKey::fontSize, [&] { _fontSize = size; });
+    persist(ItemKey::fontSize);
     calcTextFrame();
 }
 
 void ZNShapeModelObject::setTextAlignment(std::int32_t alignment) {
     if (_locked || alignment == _textAlignment) return;
     const std::int32_t old = _textAlignment;
-    registerUndoNamed("textAlignment", [old](ZNShapeModelObject& item) { item.setTextAlignment(old); });
-    announce("textAlignment", [&] { _textAlignment = alignment; });
-    persist("textAlignment");
+    registerUndoNamed(ItemKey::textAlignment, [old](ZNShapeModelObject& item) { item.setTextAlignment(old); });
+    announce(ItemKey::textAlignment, [&] { _textAlignment = alignment; });
+    persist(ItemKey::textAlignment);
 }
 
 void ZNShapeModelObject::setFontName(std::optional<std::string> name) {
     if (_locked || name == _fontName) return;
     auto old = _fontName;
     registerUndo([old](ZNShapeModelObject& item) { item.setFontName(old); });
-    announce("fontName", [&] { _fontName = std::move(name); });
-    persist("fontName");
+    announce(ItemKey::fontName, [&] { _fontName = std::move(name); });
+    persist(ItemKey::fontName);
     calcTextFrame();
 }
 
@@ -288,8 +289,8 @@ void ZNShapeModelObject::setInnerText(std::optional<std::string> text) {
     if (text && _innerText && *text == *_innerText) return;
     auto old = _innerText;
     registerUndo([old](ZNShapeModelObject& item) { item.setInnerText(old); });
-    announce("innerText", [&] { _innerText = std::move(text); });
-    persist("innerText");
+    announce(ItemKey::innerText, [&] { _innerText = std::move(text); });
+    persist(ItemKey::innerText);
     if (!_loading) calcTextFrame();
 }
 
@@ -302,106 +303,106 @@ float ZNShapeModelObject::fillAlpha() const {
 
 void ZNShapeModelObject::setFillColor(const gfx::Color& color) {
     if (_locked || color == _fillColor) return;
-    if (!isManipulating("fillColor") && !_fillColor.isNone()) {
+    if (!isManipulating(ItemKey::fillColor) && !_fillColor.isNone()) {
         const gfx::Color old = _fillColor;
         registerUndo([old](ZNShapeModelObject& item) { item.setFillColor(old); });
     }
-    announce("fillColor", [&] {
+    announce(ItemKey::fillColor, [&] {
         _fillColor = color.withAlpha(_fillAlpha);
         // A plain colour replaces a gradient: the two are never shown together.
         if (_style && _style->fillGradient()) _style->setFillGradient(nullptr);
         if (auto text = stringFromColor(_fillColor)) _fillColorString = std::move(text);
     });
-    persist("fillColorString");
-    persist("style");
+    persist(ItemKey::fillColorString);
+    persist(ItemKey::style);
 }
 
 void ZNShapeModelObject::setFillAlpha(float alpha) {
     if (alpha == _fillAlpha) return;
-    if (!isManipulating("fillAlpha")) {
+    if (!isManipulating(ItemKey::fillAlpha)) {
         const float old = _fillAlpha;
         registerUndo([old](ZNShapeModelObject& item) { item.setFillAlpha(old); });
     }
     _fillAlpha = alpha;
     if (hasEnabledGradient(_style.get())) {
-        announce("style", [&] { _style->fillGradient()->setAlpha(alpha); });
-        persist("style");
+        announce(ItemKey::style, [&] { _style->fillGradient()->setAlpha(alpha); });
+        persist(ItemKey::style);
         return;
     }
-    announce("fillColor", [&] {
+    announce(ItemKey::fillColor, [&] {
         _fillColor = _fillColor.withAlpha(alpha);
         if (auto text = stringFromColor(_fillColor)) _fillColorString = std::move(text);
     });
-    persist("fillColorString");
+    persist(ItemKey::fillColorString);
 }
 
 void ZNShapeModelObject::setStrokeColor(const gfx::Color& color) {
     if (_locked || stringFromColor(color) == stringFromColor(_strokeColor)) return;
-    if (!isManipulating("strokeColor") && !_strokeColor.isNone()) {
+    if (!isManipulating(ItemKey::strokeColor) && !_strokeColor.isNone()) {
         const gfx::Color old = _strokeColor;
         registerUndo([old](ZNShapeModelObject& item) { item.setStrokeColor(old); });
     }
-    announce("strokeColor", [&] {
+    announce(ItemKey::strokeColor, [&] {
         _strokeColor = color;
         if (auto text = stringFromColor(_strokeColor)) _strokeColorString = std::move(text);
     });
-    persist("strokeColorString");
+    persist(ItemKey::strokeColorString);
 }
 
 void ZNShapeModelObject::setTextColor(const gfx::Color& color) {
     if (_locked || stringFromColor(color) == stringFromColor(_textColor)) return;
-    if (!isManipulating("textColor") && !_textColor.isNone()) {
+    if (!isManipulating(ItemKey::textColor) && !_textColor.isNone()) {
         const gfx::Color old = _textColor;
         registerUndo([old](ZNShapeModelObject& item) { item.setTextColor(old); });
     }
-    announce("textColor", [&] { _textColor = color; });
-    persist("textColor");
+    announce(ItemKey::textColor, [&] { _textColor = color; });
+    persist(ItemKey::textColor);
 }
 
 void ZNShapeModelObject::setStyle(const std::shared_ptr<ZNStyle>& style) {
     if (_locked) return;
     const auto old = _style ? _style->copy() : nullptr;
     registerUndo([old](ZNShapeModelObject& item) { item.setStyle(old); });
-    announce("style", [&] {
+    announce(ItemKey::style, [&] {
         _style = style ? style->copy() : std::make_shared<ZNStyle>();
         if (hasEnabledGradient(_style.get())) _style->fillGradient()->setAlpha(_fillAlpha);
     });
-    persist("style");
+    persist(ItemKey::style);
 }
 
 void ZNShapeModelObject::mergeStyle(const std::shared_ptr<ZNStyle>& style) {
     const auto old = _style;
     registerUndo([old](ZNShapeModelObject& item) { item.setStyle(old); });
-    announce("style", [&] {
+    announce(ItemKey::style, [&] {
         auto merged = old ? old->copy() : std::make_shared<ZNStyle>();
         merged->mergeWithStyle(style.get());
         if (hasEnabledGradient(merged.get())) merged->fillGradient()->setAlpha(_fillAlpha);
         _style = std::move(merged);
     });
-    persist("style");
+    persist(ItemKey::style);
 }
 
 // ---- Gestures
 
 void ZNShapeModelObject::startManipulation(std::string_view key) {
     if (isManipulating(key)) return;
-    if (key == "position") {
-        _manipulated.emplace("position", pointValue(_position));
-    } else if (key == "scale" || key == "rotation") {
-        if (key == "scale") {
-            if (_scale > 0.0f) _manipulated.emplace("scale", Value(_scale));
+    if (key == ItemKey::position) {
+        _manipulated.emplace(ItemKey::position, pointValue(_position));
+    } else if (key == ItemKey::scale || key == ItemKey::rotation) {
+        if (key == ItemKey::scale) {
+            if (_scale > 0.0f) _manipulated.emplace(ItemKey::scale, Value(_scale));
         } else {
-            _manipulated.emplace("rotation", Value(_rotation));
+            _manipulated.emplace(ItemKey::rotation, Value(_rotation));
         }
-        _manipulated["position"] = pointValue(_position);
-    } else if (key == "fillColor") {
-        _manipulated.emplace("fillColor", ColorObject::value(_fillColor));
-    } else if (key == "strokeColor") {
-        _manipulated.emplace("strokeColor", ColorObject::value(_strokeColor));
-    } else if (key == "textColor") {
-        _manipulated.emplace("textColor", ColorObject::value(_textColor));
-    } else if (key == "fillAlpha") {
-        _manipulated.emplace("fillAlpha", Value(_fillAlpha));
+        _manipulated[ItemKey::position] = pointValue(_position);
+    } else if (key == ItemKey::fillColor) {
+        _manipulated.emplace(ItemKey::fillColor, ColorObject::value(_fillColor));
+    } else if (key == ItemKey::strokeColor) {
+        _manipulated.emplace(ItemKey::strokeColor, ColorObject::value(_strokeColor));
+    } else if (key == ItemKey::textColor) {
+        _manipulated.emplace(ItemKey::textColor, ColorObject::value(_textColor));
+    } else if (key == ItemKey::fillAlpha) {
+        _manipulated.emplace(ItemKey::fillAlpha, Value(_fillAlpha));
     }
 }
 
@@ -420,37 +421,39 @@ void ZNShapeModelObject::stopManipulation(std::string_view key) {
     };
 
     // A stop without a start has nothing to go back to and registers nothing.
-    if (key == "position") {
-        const auto start = pointFromValue(take("position"));
+    if (key == ItemKey::position) {
+        const auto start = pointFromValue(take(ItemKey::position));
         if (start && *start != _position) registerPosition(pointValue(*start));
-    } else if (key == "scale" || key == "rotation") {
+    } else if (key == ItemKey::scale || key == ItemKey::rotation) {
         const Value remembered = take(key);
         // The position remembered with the gesture is always forgotten at its end: left behind, it would mark a
         // move gesture as running and keep every later move out of the undo history.
-        const Value position = take("position");
+        const Value position = take(ItemKey::position);
         if (remembered.isNil()) return;
         const float start = remembered.floatValue();
-        const float present = key == "scale" ? _scale : _rotation;
-        if (present == start || (key == "scale" && start <= 0.0f)) return;
-        if (key == "scale")
+        const float present = key == ItemKey::scale ? _scale : _rotation;
+        if (present == start || (key == ItemKey::scale && start <= 0.0f)) return;
+        if (key == ItemKey::scale)
             registerUndo([start](ZNShapeModelObject& item) { item.setScale(start); });
         else
             registerUndo([start](ZNShapeModelObject& item) { item.setRotation(start); });
         if (!position.isNil()) registerPosition(position);
-    } else if (key == "fillColor" || key == "strokeColor" || key == "textColor") {
+    } else if (key == ItemKey::fillColor || key == ItemKey::strokeColor || key == ItemKey::textColor) {
         const Value remembered = take(key);
         if (remembered.isNil()) return;
         const gfx::Color start = ColorObject::color(remembered);
-        const gfx::Color present = key == "fillColor" ? _fillColor : key == "strokeColor" ? _strokeColor : _textColor;
+        const gfx::Color present = key == ItemKey::fillColor     ? _fillColor
+                                   : key == ItemKey::strokeColor ? _strokeColor
+                                                                 : _textColor;
         if (stringFromColor(start) == stringFromColor(present)) return;
-        if (key == "fillColor")
+        if (key == ItemKey::fillColor)
             registerUndo([start](ZNShapeModelObject& item) { item.setFillColor(start); });
-        else if (key == "strokeColor")
+        else if (key == ItemKey::strokeColor)
             registerUndo([start](ZNShapeModelObject& item) { item.setStrokeColor(start); });
         else
             registerUndo([start](ZNShapeModelObject& item) { item.setTextColor(start); });
-    } else if (key == "fillAlpha") {
-        const Value remembered = take("fillAlpha");
+    } else if (key == ItemKey::fillAlpha) {
+        const Value remembered = take(ItemKey::fillAlpha);
         if (remembered.isNil()) return;
         const float start = remembered.floatValue();
         if (start != _fillAlpha) registerUndo([start](ZNShapeModelObject& item) { item.setFillAlpha(start); });

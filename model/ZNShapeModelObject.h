@@ -31,6 +31,8 @@ class ManagedObjectModel;
 
 namespace skemo {
 
+class ItemAttributeTable;
+struct ItemAttribute;
 class ItemDocument;
 class MainObject;
 class ZNItemConnection;
@@ -86,6 +88,7 @@ public:
     static void registerArchivedClasses();
 
     // ---- Forms
+    // The keys marked for the dictionary form, with "className" besides.
     virtual base::Dictionary dictionaryRepresentation() const;
     // Applies a dictionary form back without registering undo.
     virtual void applyPropertiesFromDictionary(const base::Dictionary& dictionary);
@@ -98,10 +101,14 @@ public:
     static std::shared_ptr<ZNShapeModelObject> createFromAttributes(std::string_view className,
                                                                     const base::Dictionary& attributes);
 
+    // ---- The attribute table (model/ItemAttributes.h): the base item's keys, and those of the item's class.
+    static const ItemAttributeTable& classAttributes();
+    virtual const ItemAttributeTable& attributeTable() const;
+
     // ---- Stored attributes, as the store reads and writes them
-    virtual std::vector<std::string_view> storedAttributeNames() const;
-    virtual base::Value storedValue(std::string_view name) const;
-    virtual void setStoredValue(const base::Value& value, std::string_view name);
+    const std::vector<std::string_view>& storedAttributeNames() const;
+    base::Value storedValue(std::string_view name) const;
+    void setStoredValue(const base::Value& value, std::string_view name);
 
     // ---- Loading
     // Rebuilds the run-time state from the stored attributes; each kind chains its own steps.
@@ -115,8 +122,8 @@ public:
     // The rebuild of the kinds with an outline: the stored outline or points, the stored forms, then the outline.
     void awakeWithOutline();
 
-    // ---- Key-value access. Unknown keys read as nil and are ignored when written; nil written to a numeric key
-    // is ignored, except for "dashStyle", which becomes 0.
+    // ---- Key-value access, through the attribute table. Unknown keys read as nil and are ignored when written;
+    // nil written to a number is ignored, except where the table says it means zero.
     base::Value valueForKey(std::string_view key) const override;
     void setValueForKey(const base::Value& value, std::string_view key) override;
 
@@ -256,6 +263,12 @@ protected:
     // The copy constructor's reads; kinds chain their own after the base's.
     virtual void initWithObject(const base::KeyValueSource& source);
 
+    // Reads a key through its record.
+    base::Value read(const ItemAttribute& attribute) const;
+    // The copy's and the apply's pass over one class's own keys, each through its setter. A copy writes nil only
+    // to the keys it clears; an apply never writes nil.
+    void copyKeys(const ItemAttributeTable& table, const base::KeyValueSource& source);
+    void applyKeys(const ItemAttributeTable& table, const base::Dictionary& dictionary);
     // Writes the field of a stored attribute through to the store's record (nothing for an object of no store).
     void persist(std::string_view name);
     void persistAll();

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "model/ColorStrings.h"
+#include "model/ItemAttributes.h"
+#include "model/ItemKeys.h"
 #include "model/ItemValues.h"
 #include "model/MainObject.h"
 #include "model/ZNShapeGroup.h"
@@ -48,7 +50,7 @@ std::shared_ptr<ZNShapeTextBoxModel> ZNShapeTextBoxModel::createWithFrame(const 
 void ZNShapeTextBoxModel::initWithObject(const base::KeyValueSource& source) {
     ZNShapeModelObject::initWithObject(source);
     setPoints(std::nullopt);
-    setRect(rectFromValue(source.valueForKey("rect")).value_or(geom::Rect()));
+    setRect(rectFromValue(source.valueForKey(ItemKey::rect)).value_or(geom::Rect()));
     _closed = true;
     _shapeType = ShapeTypeTextBox;
     _textRotatesWithShape = true;
@@ -102,7 +104,7 @@ void ZNShapeTextBoxModel::transformWithScale(float scale, float rotation) {
 }
 
 void ZNShapeTextBoxModel::calcFrame() {
-    announce("frame", [&] {
+    announce(ItemKey::frame, [&] {
         const geom::Rect bounds = _path ? _path->pathBoundingBox() : geom::Rect(_position, {});
         _frame = bounds.insetBy(-_lineWidth / 2, -_lineWidth / 2);
     });
@@ -113,36 +115,28 @@ void ZNShapeTextBoxModel::calcTextFrame() {
         _textFrame = geom::Rect(_position, {});
         return;
     }
-    announce("textFrame", [&] { transformShape(); });
+    announce(ItemKey::textFrame, [&] { transformShape(); });
 }
 
-base::Dictionary ZNShapeTextBoxModel::dictionaryRepresentation() const {
-    auto dictionary = ZNShapeModelObject::dictionaryRepresentation();
-    dictionary["rect"] = rectValue(_rect);
-    return dictionary;
+const ItemAttributeTable& ZNShapeTextBoxModel::classAttributes() {
+    using Box = ZNShapeTextBoxModel;
+    // The box travels as a rectangle in the dictionary form and as rectangle text in the store; a copy reads it
+    // on its own.
+    static constexpr ItemAttribute kOwn[] = {
+        {.name = ItemKey::rect,
+         .uses = ItemAttribute::InDictionary,
+         .get = [](const ZNShapeModelObject& i) { return rectValue(static_cast<const Box&>(i)._rect); }},
+        {.name = ItemKey::rectAsString,
+         .column = 0,
+         .type = store::AttributeType::String,
+         .load = [](const ZNShapeModelObject& i) { return textValue(static_cast<const Box&>(i)._rectAsString); },
+         .store = [](ZNShapeModelObject& i,
+                     const base::Value& v) { static_cast<Box&>(i)._rectAsString = optionalString(v); }},
+    };
+    static const ItemAttributeTable table(kOwn, &ZNShapeModelObject::classAttributes());
+    return table;
 }
 
-base::Value ZNShapeTextBoxModel::valueForKey(std::string_view key) const {
-    if (key == "rect") return rectValue(_rect);
-    return ZNShapeModelObject::valueForKey(key);
-}
-
-std::vector<std::string_view> ZNShapeTextBoxModel::storedAttributeNames() const {
-    auto names = ZNShapeModelObject::storedAttributeNames();
-    names.push_back("rectAsString");
-    return names;
-}
-
-base::Value ZNShapeTextBoxModel::storedValue(std::string_view name) const {
-    if (name == "rectAsString") return _rectAsString ? base::Value(*_rectAsString) : base::Value();
-    return ZNShapeModelObject::storedValue(name);
-}
-
-void ZNShapeTextBoxModel::setStoredValue(const base::Value& value, std::string_view name) {
-    if (name == "rectAsString")
-        _rectAsString = optionalString(value);
-    else
-        ZNShapeModelObject::setStoredValue(value, name);
-}
+const ItemAttributeTable& ZNShapeTextBoxModel::attributeTable() const { return classAttributes(); }
 
 }  // namespace skemo

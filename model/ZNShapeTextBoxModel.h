@@ -17,6 +17,10 @@ public:
         return newCopy<ZNShapeTextBoxModel>(source);
     }
 
+    // The kind's own keys after the item's (model/ItemAttributes.h).
+    static const ItemAttributeTable& classAttributes();
+    const ItemAttributeTable& attributeTable() const override;
+
     const geom::Rect& rect() const { return _rect; }
     const std::optional<std::string>& rectAsString() const { return _rectAsString; }
 
@@ -25,11 +29,6 @@ public:
     void transformWithScale(float scale, float rotation) override;
     void calcFrame() override;
     void calcTextFrame() override;
-    base::Dictionary dictionaryRepresentation() const override;
-    base::Value valueForKey(std::string_view key) const override;
-    std::vector<std::string_view> storedAttributeNames() const override;
-    base::Value storedValue(std::string_view name) const override;
-    void setStoredValue(const base::Value& value, std::string_view name) override;
 
 protected:
     void initWithObject(const base::KeyValueSource& source) override;

@@ -4,6 +4,7 @@
 
 #include "model/ColorObject.h"
 #include "model/ItemDocument.h"
+#include "model/ItemKeys.h"
 #include "model/ItemValues.h"
 #include "model/MainObject.h"
 #include "model/ZNShapeCustomModel.h"
@@ -107,27 +108,27 @@ void ZNRecognitionObject::processShapeForPoints(std::shared_ptr<ZNPointsArray> p
 }
 
 Value ZNRecognitionObject::valueForKey(std::string_view key) const {
-    if (key == "position") return pointValue(_position);
-    if (key == "rotation") return Value(_rotation);
-    if (key == "scale") return Value(_scale);
-    if (key == "zPosition") return Value(_zPosition);
-    if (key == "closed") return Value(_closed);
-    if (key == "shapeType") return Value(_shapeType);
-    if (key == "lineWidth") return Value(_lineWidth);
-    if (key == "strokeColor") return ColorObject::value(_strokeColor);
-    if (key == "innerText") return Value("");
-    if (key == "textColor") return ColorObject::value(_textColor);
-    if (key == "fontName") return _fontName ? Value(*_fontName) : Value();
-    if (key == "fontSize") return Value(_fontSize);
-    if (key == "textAlignment") return Value(_textAlignment);
-    if (key == "dashStyle") return Value(_dashStyle);
-    if (key == "ID") return Value(_ID);
-    if (key == "mutablePath") return MutablePathObject::value(_mutablePath);
-    if (key == "style") return _style ? Value(_style) : Value();
-    if (key == "fillColor") return ColorObject::value(_fillColor);
-    if (key == "points") return _points ? PointsArrayObject::value(*_points) : Value();
-    if (key == "a") return Value(_a);
-    if (key == "b") return Value(_b);
+    if (key == ItemKey::position) return pointValue(_position);
+    if (key == ItemKey::rotation) return Value(_rotation);
+    if (key == ItemKey::scale) return Value(_scale);
+    if (key == ItemKey::zPosition) return Value(_zPosition);
+    if (key == ItemKey::closed) return Value(_closed);
+    if (key == ItemKey::shapeType) return Value(_shapeType);
+    if (key == ItemKey::lineWidth) return Value(_lineWidth);
+    if (key == ItemKey::strokeColor) return ColorObject::value(_strokeColor);
+    if (key == ItemKey::innerText) return Value("");
+    if (key == ItemKey::textColor) return ColorObject::value(_textColor);
+    if (key == ItemKey::fontName) return _fontName ? Value(*_fontName) : Value();
+    if (key == ItemKey::fontSize) return Value(_fontSize);
+    if (key == ItemKey::textAlignment) return Value(_textAlignment);
+    if (key == ItemKey::dashStyle) return Value(_dashStyle);
+    if (key == ItemKey::ID) return Value(_ID);
+    if (key == ItemKey::mutablePath) return MutablePathObject::value(_mutablePath);
+    if (key == ItemKey::style) return _style ? Value(_style) : Value();
+    if (key == ItemKey::fillColor) return ColorObject::value(_fillColor);
+    if (key == ItemKey::points) return _points ? PointsArrayObject::value(*_points) : Value();
+    if (key == ItemKey::a) return Value(_a);
+    if (key == ItemKey::b) return Value(_b);
     return {};
 }
 

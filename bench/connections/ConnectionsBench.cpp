@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/ItemDocument.h"
+#include "model/ItemKeys.h"
 #include "model/ItemValues.h"
 #include "model/MainObject.h"
 #include "model/ZNShapeConnectionModel.h"
@@ -33,9 +34,9 @@ struct Scene {
 
 base::Dictionary source(geom::Point position, const std::vector<geom::Point>& points) {
     base::Dictionary d;
-    d["position"] = skemo::pointValue(position);
-    d["closed"] = base::Value(true);
-    d["points"] = skemo::PointsArrayObject::value(skemo::ZNPointsArray(points));
+    d[skemo::ItemKey::position] = skemo::pointValue(position);
+    d[skemo::ItemKey::closed] = base::Value(true);
+    d[skemo::ItemKey::points] = skemo::PointsArrayObject::value(skemo::ZNPointsArray(points));
     return d;
 }
 
@@ -60,7 +61,7 @@ ZNShapeModelObjectPtr freeCurve(geom::Point centre) {
     }
     outline.closeSubpath();
     // The stored outline takes the place of the one the points would give.
-    item->setValueForKey(skemo::MutablePathObject::value(skemo::ZNMutablePath(outline)), "mutablePath");
+    item->setValueForKey(skemo::MutablePathObject::value(skemo::ZNMutablePath(outline)), skemo::ItemKey::mutablePath);
     item->calculatePath();
     return item;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/ItemDocument.h"
+#include "model/ItemKeys.h"
 #include "model/ItemValues.h"
 #include "model/LabelMeasure.h"
 #include "model/MainObject.h"
@@ -100,9 +101,9 @@ BENCHMARK(BM_StrokeIntoStoredItem)->Unit(benchmark::kMicrosecond);
 void BM_TwoLineLabelFrame(benchmark::State& state) {
     Scene scene;
     base::Dictionary source;
-    source["position"] = pointValue({200, 200});
-    source["closed"] = base::Value(true);
-    source["points"] =
+    source[ItemKey::position] = pointValue({200, 200});
+    source[ItemKey::closed] = base::Value(true);
+    source[ItemKey::points] =
         PointsArrayObject::value(ZNPointsArray(std::vector<geom::Point>{{-80, -30}, {80, -30}, {80, 30}, {-80, 30}}));
     auto item = ZNShapePolygonModel::createWithObject(base::DictionarySource(source));
     item->setInnerText(std::string("Quarterly figures\nfor the north region"));
@@ -129,10 +130,10 @@ void BM_HitTest4000Items(benchmark::State& state) {
     std::vector<std::shared_ptr<ZNShapeModelObject>> items;
     for (int i = 0; i < 4000; ++i) {
         base::Dictionary source;
-        source["position"] =
+        source[ItemKey::position] =
             pointValue({static_cast<float>(40 + (i % 64) * 60), static_cast<float>(40 + (i / 64) * 60)});
-        source["closed"] = base::Value(true);
-        source["points"] =
+        source[ItemKey::closed] = base::Value(true);
+        source[ItemKey::points] =
             PointsArrayObject::value(ZNPointsArray(std::vector<geom::Point>{{-25, 25}, {0, -25}, {25, 25}}));
         items.push_back(ZNShapePolygonModel::createWithObject(base::DictionarySource(source)));
     }

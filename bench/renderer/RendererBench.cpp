@@ -11,6 +11,7 @@
 #include "editor/ZNShapeRenderer.h"
 #include "editor/ZNShapeRendererDelegate.h"
 #include "model/ItemDocument.h"
+#include "model/ItemKeys.h"
 #include "model/ItemValues.h"
 #include "model/MainObject.h"
 #include "model/ZNGradient.h"
@@ -48,9 +49,9 @@ public:
 
 base::Dictionary source(geom::Point position, const std::vector<geom::Point>& points, bool closed) {
     base::Dictionary d;
-    d["position"] = skemo::pointValue(position);
-    d["closed"] = base::Value(closed);
-    d["points"] = skemo::PointsArrayObject::value(skemo::ZNPointsArray(points));
+    d[skemo::ItemKey::position] = skemo::pointValue(position);
+    d[skemo::ItemKey::closed] = base::Value(closed);
+    d[skemo::ItemKey::points] = skemo::PointsArrayObject::value(skemo::ZNPointsArray(points));
     return d;
 }
 

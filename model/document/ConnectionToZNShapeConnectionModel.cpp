@@ -1,5 +1,6 @@
 #include "model/document/ConnectionToZNShapeConnectionModel.h"
 
+#include "model/ItemKeys.h"
 #include "platform/persistence/EntityMapping.h"
 #include "platform/persistence/ManagedObject.h"
 
@@ -13,9 +14,9 @@ bool ConnectionToZNShapeConnectionModel::createDestinationInstancesForSourceInst
     if (direction < 0 || direction > 3)
         return ShapeToZNShapeModelObject::createDestinationInstancesForSourceInstance(source, mapping, manager, error);
     store::EntityMapping arrows = mapping;
-    if (const auto head = mapping.attributeMappingIndex("headArrowStyle"))
+    if (const auto head = mapping.attributeMappingIndex(ItemKey::headArrowStyle))
         arrows = arrows.withConstant(*head, (direction == 1 || direction == 3) ? 1 : 0);
-    if (const auto tail = mapping.attributeMappingIndex("tailArrowStyle"))
+    if (const auto tail = mapping.attributeMappingIndex(ItemKey::tailArrowStyle))
         arrows = arrows.withConstant(*tail, (direction == 2 || direction == 3) ? 1 : 0);
     return ShapeToZNShapeModelObject::createDestinationInstancesForSourceInstance(source, arrows, manager, error);
 }

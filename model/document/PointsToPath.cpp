@@ -1,5 +1,6 @@
 #include "model/document/PointsToPath.h"
 
+#include "model/ItemKeys.h"
 #include "model/MainObject.h"
 #include "model/ZNMutablePath.h"
 #include "model/document/MigrationValues.h"
@@ -50,7 +51,7 @@ bool PointsToPath::createDestinationInstancesForSourceInstance(store::ManagedObj
                                                                const store::EntityMapping& mapping,
                                                                store::MigrationManager& manager, std::string* error) {
     if (!takes(source)) return true;
-    const std::optional<std::size_t> index = mapping.attributeMappingIndex("geometry");
+    const std::optional<std::size_t> index = mapping.attributeMappingIndex(ItemKey::geometry);
     std::optional<base::Array> geometry = index ? geometryOfShape(source) : std::nullopt;
     if (!geometry)
         return ShapeToZNShapeModelObject::createDestinationInstancesForSourceInstance(source, mapping, manager, error);

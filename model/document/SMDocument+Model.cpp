@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "model/ItemEntities.h"
+#include "model/ItemKeys.h"
 #include "model/document/SMDocument.h"
 #include "model/document/SMDocumentProperties.h"
 #include "platform/foundation/Log.h"
@@ -31,8 +32,8 @@ std::shared_ptr<const store::ManagedObjectModel> buildModel() {
     if (hasItems) {
         store::FetchRequest request;
         request.entityName = "ZNShapeModelObject";
-        request.predicate =
-            store::Predicate::compareWithVariable("shapeType", store::Predicate::Operator::NotEqual, "shapeType");
+        request.predicate = store::Predicate::compareWithVariable(
+            ItemKey::shapeType, store::Predicate::Operator::NotEqual, ItemKey::shapeType);
         model->addFetchRequestTemplate("NotWithShapeType", request);
     }
     std::string error;

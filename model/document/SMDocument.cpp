@@ -4,6 +4,7 @@
 
 #include "controls/progress/ZNProgressBar.h"
 #include "model/ColorObject.h"
+#include "model/ItemKeys.h"
 #include "model/MainObject.h"
 #include "model/ModelArchiving.h"
 #include "model/ZNBackground.h"
@@ -162,7 +163,7 @@ std::optional<std::vector<std::shared_ptr<store::ManagedObject>>> SMDocument::se
     const std::string& entityName) {
     store::FetchRequest request;
     request.entityName = entityName;
-    if (entityName == "Shape") request.sortDescriptors.push_back({"zPosition", true});
+    if (entityName == "Shape") request.sortDescriptors.push_back({ItemKey::zPosition, true});
     std::string error;
     auto result = executeFetchRequest(request, &error);
     if (!result) base::log("Error: %s", error.c_str());
@@ -173,7 +174,7 @@ std::optional<std::vector<std::shared_ptr<store::ManagedObject>>> SMDocument::se
     std::uint32_t shapeType) {
     std::string error;
     base::Dictionary variables;
-    variables.emplace("shapeType", static_cast<std::int64_t>(shapeType));
+    variables.emplace(ItemKey::shapeType, static_cast<std::int64_t>(shapeType));
     auto request = managedObjectModel()->fetchRequestFromTemplate("NotWithShapeType", variables, &error);
     if (!request) {
         base::log("Error: %s", error.c_str());
@@ -248,8 +249,8 @@ void SMDocument::dorender() {
         } else {
             _renderer->addShape(object);
         }
-        const std::int64_t seqn = object->valueForKey("seqn").integerValue();
-        object->setValueForKey(seqn != 0 ? seqn : static_cast<std::int64_t>(_renderer->newItemID()), "ID");
+        const std::int64_t seqn = object->valueForKey(ItemKey::seqn).integerValue();
+        object->setValueForKey(seqn != 0 ? seqn : static_cast<std::int64_t>(_renderer->newItemID()), ItemKey::ID);
         ++loaded;
         ZNProgressBar::notifyWithProgress(static_cast<float>(0.25 + 0.75 * static_cast<double>(loaded) / total));
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/ItemKeys.h"
 #include "model/document/MigrationValues.h"
 #include "platform/persistence/EntityMapping.h"
 #include "platform/persistence/ManagedObject.h"
@@ -41,8 +42,8 @@ bool ShapeToZNShapeModelObject::createDestinationInstancesForSourceInstance(stor
             return false;
         }
     }
-    const auto scale = item->primitiveValueForKey("scale").asReal();
-    if (scale && !isUsableScale(*scale)) item->setPrimitiveValueForKey(1.0f, "scale");
+    const auto scale = item->primitiveValueForKey(ItemKey::scale).asReal();
+    if (scale && !isUsableScale(*scale)) item->setPrimitiveValueForKey(1.0f, ItemKey::scale);
     manager.associateSourceInstance(source, item, mapping);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "model/document/ShapeToZNShapePolygonModel.h"
 
+#include "model/ItemKeys.h"
 #include "model/document/DocumentModelVersions.h"
 #include "model/document/MigrationValues.h"
 #include "platform/persistence/EntityMapping.h"
@@ -18,7 +19,7 @@ bool ShapeToZNShapePolygonModel::createDestinationInstancesForSourceInstance(sto
     const auto type = static_cast<std::uint32_t>(source.valueForKey("shapeType").asInteger().value_or(0));
     const std::optional<ZNPointsArray> points =
         pointsFromSegments(segments, type, source.valueForKey("closed").boolValue());
-    const std::optional<std::size_t> index = mapping.attributeMappingIndex("pointsData");
+    const std::optional<std::size_t> index = mapping.attributeMappingIndex(ItemKey::pointsData);
     std::optional<base::Data> data = points && index ? archivedPointTexts(*points) : std::nullopt;
     if (!data)
         return ShapeToZNShapeModelObject::createDestinationInstancesForSourceInstance(source, mapping, manager, error);

@@ -1,5 +1,6 @@
 #include "model/document/ShapeToZNShapeTextBoxModel.h"
 
+#include "model/ItemKeys.h"
 #include "platform/geometry/GeometryStrings.h"
 #include "platform/persistence/EntityMapping.h"
 #include "platform/persistence/ManagedObject.h"
@@ -12,7 +13,7 @@ bool ShapeToZNShapeTextBoxModel::createDestinationInstancesForSourceInstance(sto
                                                                              std::string* error) {
     if (!takes(source)) return true;
     const base::Value stored = source.valueForKey("rectAsString");
-    const std::optional<std::size_t> index = mapping.attributeMappingIndex("rectAsString");
+    const std::optional<std::size_t> index = mapping.attributeMappingIndex(ItemKey::rectAsString);
     // A text box without a stored rectangle keeps what the mapping gives it rather than an invented one.
     if (!stored.asString() || !index)
         return ShapeToZNShapeModelObject::createDestinationInstancesForSourceInstance(source, mapping, manager, error);

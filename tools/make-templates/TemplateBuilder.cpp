@@ -4,6 +4,7 @@
 
 #include "editor/ZNShapeRenderer.h"
 #include "model/ColorObject.h"
+#include "model/ItemKeys.h"
 #include "model/ItemValues.h"
 #include "model/LabelMeasure.h"
 #include "model/MainObject.h"
@@ -40,24 +41,24 @@ constexpr geom::Size kThumbnailPoints{210.0f, 168.0f};
 base::Dictionary itemSource(geom::Point centre, bool closed, std::uint32_t shapeType, const std::string& label,
                             const Look& look) {
     base::Dictionary source;
-    source["position"] = pointValue(centre);
-    source["closed"] = base::Value(closed);
-    source["shapeType"] = base::Value(shapeType);
-    source["lineWidth"] = base::Value(look.lineWidth);
-    source["dashStyle"] = base::Value(look.dashStyle);
-    source["strokeColor"] = ColorObject::value(look.stroke);
-    source["fillColor"] = ColorObject::value(look.fill);
-    source["textColor"] = ColorObject::value(look.text);
-    source["fontName"] = base::Value(look.fontName);
-    source["fontSize"] = base::Value(look.fontSize);
-    source["textAlignment"] = base::Value(look.alignment);
-    if (!label.empty()) source["innerText"] = base::Value(label);
-    if (look.style) source["style"] = base::Value(look.style);
+    source[ItemKey::position] = pointValue(centre);
+    source[ItemKey::closed] = base::Value(closed);
+    source[ItemKey::shapeType] = base::Value(shapeType);
+    source[ItemKey::lineWidth] = base::Value(look.lineWidth);
+    source[ItemKey::dashStyle] = base::Value(look.dashStyle);
+    source[ItemKey::strokeColor] = ColorObject::value(look.stroke);
+    source[ItemKey::fillColor] = ColorObject::value(look.fill);
+    source[ItemKey::textColor] = ColorObject::value(look.text);
+    source[ItemKey::fontName] = base::Value(look.fontName);
+    source[ItemKey::fontSize] = base::Value(look.fontSize);
+    source[ItemKey::textAlignment] = base::Value(look.alignment);
+    if (!label.empty()) source[ItemKey::innerText] = base::Value(label);
+    if (look.style) source[ItemKey::style] = base::Value(look.style);
     return source;
 }
 
 base::Dictionary withPoints(base::Dictionary source, const std::vector<geom::Point>& points) {
-    source["points"] = PointsArrayObject::value(ZNPointsArray(points));
+    source[ItemKey::points] = PointsArrayObject::value(ZNPointsArray(points));
     return source;
 }
 
@@ -133,15 +134,15 @@ std::shared_ptr<ZNShapeModelObject> TemplateBuilder::polygon(geom::Point centre,
 std::shared_ptr<ZNShapeModelObject> TemplateBuilder::ellipse(geom::Point centre, geom::Size size,
                                                              const std::string& label, const Look& look) {
     auto source = itemSource(centre, true, ShapeTypeEllipse, label, look);
-    source["a"] = base::Value(size.width / 2);
-    source["b"] = base::Value(size.height / 2);
+    source[ItemKey::a] = base::Value(size.width / 2);
+    source[ItemKey::b] = base::Value(size.height / 2);
     return place(ZNShapeEllipseModel::createWithObject(base::DictionarySource(source)));
 }
 
 std::shared_ptr<ZNShapeModelObject> TemplateBuilder::circle(geom::Point centre, float radius, const std::string& label,
                                                             const Look& look) {
     auto source = itemSource(centre, true, ShapeTypeCircle, label, look);
-    source["radius"] = base::Value(radius);
+    source[ItemKey::radius] = base::Value(radius);
     return place(ZNShapeCircleModel::createWithObject(base::DictionarySource(source)));
 }
 
@@ -161,10 +162,10 @@ std::shared_ptr<ZNShapeModelObject> TemplateBuilder::line(geom::Point from, geom
 std::shared_ptr<ZNShapeModelObject> TemplateBuilder::text(const geom::Rect& frame, const std::string& label,
                                                           const Look& look) {
     auto source = itemSource({frame.midX(), frame.midY()}, true, ShapeTypeTextBox, label, look);
-    source["rect"] = rectValue({-frame.width() / 2, -frame.height() / 2, frame.width(), frame.height()});
+    source[ItemKey::rect] = rectValue({-frame.width() / 2, -frame.height() / 2, frame.width(), frame.height()});
     // A text box shows only its label.
-    source["fillColor"] = ColorObject::value(gfx::Color::clear());
-    source["strokeColor"] = ColorObject::value(gfx::Color::clear());
+    source[ItemKey::fillColor] = ColorObject::value(gfx::Color::clear());
+    source[ItemKey::strokeColor] = ColorObject::value(gfx::Color::clear());
     return place(ZNShapeTextBoxModel::createWithObject(base::DictionarySource(source)));
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "model/ItemDocument.h"
+#include "model/ItemKeys.h"
 #include "model/ItemValues.h"
 #include "model/MainObject.h"
 #include "model/ZNShapeCircleModel.h"
@@ -125,9 +126,9 @@ std::optional<std::uint32_t> whole(const json& value) {
 
 base::Dictionary outlineSource(geom::Point position, const std::vector<geom::Point>& points, bool closed) {
     base::Dictionary source;
-    source["position"] = pointValue(position);
-    source["closed"] = base::Value(closed);
-    source["points"] = PointsArrayObject::value(ZNPointsArray(points));
+    source[ItemKey::position] = pointValue(position);
+    source[ItemKey::closed] = base::Value(closed);
+    source[ItemKey::points] = PointsArrayObject::value(ZNPointsArray(points));
     return source;
 }
 
@@ -194,13 +195,13 @@ std::shared_ptr<ZNShapeModelObject> makeItem(const json& entry, std::string& err
     }
     if (kind == "ellipse") {
         base::Dictionary source = outlineSource(*position, {}, true);
-        source["a"] = base::Value(w / 2);
-        source["b"] = base::Value(h / 2);
+        source[ItemKey::a] = base::Value(w / 2);
+        source[ItemKey::b] = base::Value(h / 2);
         return ZNShapeEllipseModel::createWithObject(base::DictionarySource(source));
     }
     if (kind == "circle") {
         base::Dictionary source = outlineSource(*position, {}, true);
-        source["radius"] = base::Value(std::min(w, h) / 2);
+        source[ItemKey::radius] = base::Value(std::min(w, h) / 2);
         return ZNShapeCircleModel::createWithObject(base::DictionarySource(source));
     }
     if (kind == "line") {
