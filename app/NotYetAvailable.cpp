@@ -1,0 +1,179 @@
+#include "app/NotYetAvailable.h"
+
+#include "editor/services/Exporter.h"
+#include "editor/services/HelpScreen.h"
+#include "editor/services/OrganizerViewController.h"
+#include "editor/services/SettingsController.h"
+#include "editor/services/ToolbarBottom.h"
+#include "editor/services/ToolbarTop.h"
+#include "editor/services/VistalVCMedia.h"
+#include "editor/services/ZNWelcomeView.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+
+namespace skemo {
+
+namespace {
+
+void sayMissing(const char* what) { base::log("%s is not available in this build yet", what); }
+
+// A page that only says which screen is missing, for the screens the navigation stack shows.
+class MissingScreen : public ui::ViewController {
+public:
+    explicit MissingScreen(std::string message) : _message(std::move(message)) {}
+    std::string className() const override { return "MissingScreen"; }
+    void viewDidLoad() override {
+        auto label = ui::Label::create(view()->bounds());
+        label->setText(_message);
+        label->setTextAlignment(ui::TextAlignment::Center);
+        label->setNumberOfLines(0);
+        label->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+        view()->addSubview(label);
+    }
+
+private:
+    std::string _message;
+};
+
+class Toolbar : public editor::ToolbarTop, public editor::ToolbarBottom {
+public:
+    std::shared_ptr<ui::View> view() override { return _view; }
+    void shouldZoomIn(bool) override {}
+    ZNCustomButton* buttonForType(int) override { return nullptr; }
+    bool hidden() const override { return true; }
+    void fadeIn(bool) override {}
+    void setToggle(int) override {}
+    void update() override {}
+
+private:
+    // Empty, so that the editor's layout has a view to place.
+    std::shared_ptr<ui::View> _view = ui::View::create();
+};
+
+class SettingsBar : public editor::SettingsController {
+public:
+    explicit SettingsBar(const geom::Rect& frame) : _view(ui::View::create(frame)) { _view->setHidden(true); }
+    std::shared_ptr<ui::View> view() override { return _view; }
+    bool hidden() const override { return true; }
+    void setHidden(bool) override {}
+    bool locked() const override { return false; }
+    void show() override {}
+    void hide() override {}
+    void hideSettingsAnimated(bool) override {}
+    void fadeIn(bool) override {}
+    void setHideOnSwipe(bool) override {}
+    void update() override {}
+    void reload() override {}
+    void updateOrientation(ui::InterfaceOrientation, bool) override {}
+    void willRotateToInterfaceOrientation(ui::InterfaceOrientation, double) override {}
+
+private:
+    std::shared_ptr<ui::View> _view;
+};
+
+class Organizer : public editor::OrganizerViewController {
+public:
+    std::shared_ptr<ui::ViewController> viewController() override { return _screen; }
+    void setOrganizerState(int) override {}
+    void showLoadingScreen() override {}
+    void removeLoadingScreen() override {}
+    void addNoteByDate(base::Date, const std::string&, bool) override {}
+    void loadDocumentWithID(const std::optional<std::string>&) override {}
+    void updateThumbIconForID(const std::string&) override {}
+
+private:
+    std::shared_ptr<ui::ViewController> _screen =
+        std::make_shared<MissingScreen>("The document organizer is not available in this build yet.");
+};
+
+// A screen of the navigation stack that is not built: all it shows is its page saying so.
+template <class Screen>
+class MissingPage : public Screen {
+public:
+    explicit MissingPage(std::string message) : _screen(std::make_shared<MissingScreen>(std::move(message))) {}
+    std::shared_ptr<ui::ViewController> viewController() override { return _screen; }
+
+private:
+    std::shared_ptr<ui::ViewController> _screen;
+};
+
+class Exporter : public editor::Exporter {
+public:
+    std::optional<base::Data> exportPDFWithSize(geom::Size, const ZNBackground&, const base::Dictionary&) override {
+        sayMissing("PDF export");
+        return std::nullopt;
+    }
+};
+
+class Media : public editor::VistalVCMedia {
+public:
+    void startRecording() override {}
+    void stopRecording() override {}
+    void playAudio(const std::string&) override {}
+    void stopPlaying() override {}
+    bool exsistAudioFileWithID(std::uint32_t) override { return false; }
+    void clearAudioFiles() override {}
+    void clearAllAudioFiles() override {}
+    void handleiOSInterrupt() override {}
+    void showItemOnScreen(const base::Notification&) override {}
+    void showFeedbackMenu() override {}
+    void exportToItunes() override {}
+    void uploadToDropbox() override {}
+};
+
+}  // namespace
+
+std::shared_ptr<editor::ToolbarTop> NotYetAvailableControls::makeToolbarTop(editor::ToolbarDelegate&) {
+    sayMissing("The top toolbar");
+    return std::make_shared<Toolbar>();
+}
+
+std::shared_ptr<editor::ToolbarBottom> NotYetAvailableControls::makeToolbarBottom(editor::ToolbarDelegate&) {
+    sayMissing("The bottom toolbar");
+    return std::make_shared<Toolbar>();
+}
+
+std::shared_ptr<editor::SettingsController> NotYetAvailableControls::makeSettingsController(
+    const geom::Rect& frame, editor::SettingsControllerDelegate&) {
+    sayMissing("The settings bar");
+    return std::make_shared<SettingsBar>(frame);
+}
+
+std::shared_ptr<editor::OrganizerViewController> NotYetAvailableOrganizer::makeOrganizer() {
+    sayMissing("The document organizer");
+    return std::make_shared<Organizer>();
+}
+
+std::shared_ptr<editor::ZNWelcomeView> NotYetAvailableOrganizer::makeWelcomeView(editor::ZNWelcomeViewDelegate&) {
+    sayMissing("The welcome screen");
+    return std::make_shared<MissingPage<editor::ZNWelcomeView>>(
+        "The welcome screen is not available in this build yet.");
+}
+
+void NotYetAvailableOrganizer::deleteIconForID(const std::string&) {}
+
+void NotYetAvailableOrganizer::deleteBackgroundForID(const std::string&) {}
+
+bool NotYetAvailableOrganizer::deleteDocumentForID(const std::string&) {
+    sayMissing("Deleting documents from the organizer");
+    return false;
+}
+
+std::unique_ptr<editor::Exporter> NotYetAvailableExports::makeExporter(
+    std::vector<std::shared_ptr<ZNShapeModelObject>>) {
+    return std::make_unique<Exporter>();
+}
+
+std::unique_ptr<editor::VistalVCMedia> NotYetAvailableExports::makeMedia(MainObject&) {
+    sayMissing("Audio notes, video and sharing");
+    return std::make_unique<Media>();
+}
+
+std::shared_ptr<editor::HelpScreen> NotYetAvailableHelp::makeHelpScreen(editor::HelpScreenDelegate&) {
+    sayMissing("Help");
+    return std::make_shared<MissingPage<editor::HelpScreen>>("Help is not available in this build yet.");
+}
+
+}  // namespace skemo

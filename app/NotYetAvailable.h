@@ -1,0 +1,42 @@
+#pragma once
+
+#include "editor/services/ControlsServices.h"
+#include "editor/services/ExportServices.h"
+#include "editor/services/HelpServices.h"
+#include "editor/services/OrganizerServices.h"
+
+namespace skemo {
+
+// The services whose screens are not built yet. Each says so: a line in the log when one of its things is made,
+// and on screen a plain page that says what is missing. What they make is inert (no buttons, nothing exported,
+// nothing deleted) and answers every question with "no", so that the editor can be started and tested before
+// them. The real screens replace them one by one in the wiring.
+class NotYetAvailableControls : public editor::ControlsServices {
+public:
+    std::shared_ptr<editor::ToolbarTop> makeToolbarTop(editor::ToolbarDelegate& delegate) override;
+    std::shared_ptr<editor::ToolbarBottom> makeToolbarBottom(editor::ToolbarDelegate& delegate) override;
+    std::shared_ptr<editor::SettingsController> makeSettingsController(
+        const geom::Rect& frame, editor::SettingsControllerDelegate& delegate) override;
+};
+
+class NotYetAvailableOrganizer : public editor::OrganizerServices {
+public:
+    std::shared_ptr<editor::OrganizerViewController> makeOrganizer() override;
+    std::shared_ptr<editor::ZNWelcomeView> makeWelcomeView(editor::ZNWelcomeViewDelegate& delegate) override;
+    void deleteIconForID(const std::string& ID) override;
+    void deleteBackgroundForID(const std::string& ID) override;
+    bool deleteDocumentForID(const std::string& ID) override;
+};
+
+class NotYetAvailableExports : public editor::ExportServices {
+public:
+    std::unique_ptr<editor::Exporter> makeExporter(std::vector<std::shared_ptr<ZNShapeModelObject>> shapes) override;
+    std::unique_ptr<editor::VistalVCMedia> makeMedia(MainObject& mainObject) override;
+};
+
+class NotYetAvailableHelp : public editor::HelpServices {
+public:
+    std::shared_ptr<editor::HelpScreen> makeHelpScreen(editor::HelpScreenDelegate& delegate) override;
+};
+
+}  // namespace skemo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+#include "editor/services/EditorServices.h"
+
+namespace skemo {
+
+// The one place that decides which implementation stands behind each service the editor calls above its own
+// layer. It owns them for the life of the program; the editor gets the bundle from services().
+class ServiceWiring {
+public:
+    ServiceWiring();
+    ~ServiceWiring();
+    ServiceWiring(const ServiceWiring&) = delete;
+    ServiceWiring& operator=(const ServiceWiring&) = delete;
+
+    editor::EditorServices services() const;
+
+private:
+    std::unique_ptr<editor::ControlsServices> _controls;
+    std::unique_ptr<editor::OrganizerServices> _organizer;
+    std::unique_ptr<editor::ExportServices> _exports;
+    std::unique_ptr<editor::HelpServices> _help;
+};
+
+}  // namespace skemo

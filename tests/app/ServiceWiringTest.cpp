@@ -1,0 +1,118 @@
+// The program's wiring: every service the editor calls above its layer is connected, and the ones whose screens
+// are not built yet say so and do nothing.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/ServiceWiring.h"
+#include "editor/services/ControlsServices.h"
+#include "editor/services/ExportServices.h"
+#include "editor/services/Exporter.h"
+#include "editor/services/HelpScreen.h"
+#include "editor/services/HelpScreenDelegate.h"
+#include "editor/services/HelpServices.h"
+#include "editor/services/OrganizerServices.h"
+#include "editor/services/OrganizerViewController.h"
+#include "editor/services/SettingsController.h"
+#include "editor/services/SettingsControllerDelegate.h"
+#include "editor/services/ToolbarBottom.h"
+#include "editor/services/ToolbarDelegate.h"
+#include "editor/services/ToolbarTop.h"
+#include "editor/services/VistalVCMedia.h"
+#include "editor/services/ZNWelcomeView.h"
+#include "editor/services/ZNWelcomeViewDelegate.h"
+#include "model/MainObject.h"
+#include "model/ZNBackground.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/headless/HeadlessDriver.h"
+
+using namespace skemo;
+
+namespace {
+
+// The editor's side of every service, answering nothing.
+class Editor : public editor::ToolbarDelegate,
+               public editor::SettingsControllerDelegate,
+               public editor::ZNWelcomeViewDelegate,
+               public editor::HelpScreenDelegate {
+public:
+    void toolbarButtonClicked(ZNCustomButton&) override {}
+    std::vector<std::shared_ptr<ZNShapeModelObject>> getSelectedItems(editor::SettingsController&) override {
+        return {};
+    }
+    base::Object* targetForSettingsDialog(editor::SettingsController&) override { return nullptr; }
+    void showFontsMenu(editor::ZNFontController&) override {}
+    void removeFontsMenu(editor::ZNFontController&) override {}
+    void continueToStage() override {}
+    base::Dictionary getMailData() override { return {}; }
+};
+
+// The text of the first label in the screen's view.
+std::string shownText(ui::ViewController& screen) {
+    for (const auto& view : screen.view()->subviews()) {
+        if (auto label = std::dynamic_pointer_cast<ui::Label>(view)) return label->text();
+    }
+    return {};
+}
+
+class ServiceWiringTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base::setLogSink([this](std::string_view line) { log.emplace_back(line); });
+    }
+    void TearDown() override { base::setLogSink({}); }
+
+    // Whether a logged line names the thing and says it is missing.
+    bool said(const std::string& what) const {
+        for (const auto& line : log) {
+            if (line.find(what) != std::string::npos && line.find("not available") != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    ui::HeadlessDriver driver;
+    ServiceWiring wiring;
+    Editor editor;
+    std::vector<std::string> log;
+};
+
+}  // namespace
+
+TEST_F(ServiceWiringTest, ScreensThatAreNotBuiltSaySoAndAnswerNo) {
+    const editor::EditorServices services = wiring.services();
+
+    auto top = services.controls.makeToolbarTop(editor);
+    ASSERT_TRUE(top && top->view());
+    EXPECT_EQ(top->buttonForType(7), nullptr);
+    EXPECT_TRUE(top->hidden());
+    ASSERT_TRUE(services.controls.makeToolbarBottom(editor));
+    auto settings = services.controls.makeSettingsController({0, 0, 332, 318}, editor);
+    ASSERT_TRUE(settings && settings->view());
+    EXPECT_EQ(settings->view()->frame(), (geom::Rect{0, 0, 332, 318}));
+    EXPECT_TRUE(settings->hidden());
+    EXPECT_TRUE(said("top toolbar") && said("bottom toolbar") && said("settings bar"));
+
+    auto organizer = services.organizer.makeOrganizer();
+    ASSERT_TRUE(organizer && organizer->viewController());
+    EXPECT_EQ(shownText(*organizer->viewController()), "The document organizer is not available in this build yet.");
+    EXPECT_FALSE(services.organizer.deleteDocumentForID("Plan"));
+    auto welcome = services.organizer.makeWelcomeView(editor);
+    ASSERT_TRUE(welcome && welcome->viewController());
+    EXPECT_TRUE(said("document organizer") && said("Deleting documents") && said("welcome screen"));
+
+    auto exporter = services.exports.makeExporter({});
+    ASSERT_TRUE(exporter);
+    EXPECT_FALSE(exporter->exportPDFWithSize({100, 100}, ZNBackground(), {}));
+    auto media = services.exports.makeMedia(MainObject::sharedMainObject());
+    ASSERT_TRUE(media);
+    EXPECT_FALSE(media->exsistAudioFileWithID(1));
+    EXPECT_TRUE(said("PDF export") && said("Audio notes"));
+
+    auto help = services.help.makeHelpScreen(editor);
+    ASSERT_TRUE(help && help->viewController());
+    EXPECT_EQ(shownText(*help->viewController()), "Help is not available in this build yet.");
+}
