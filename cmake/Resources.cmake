@@ -1,9 +1,11 @@
 # The resource folder that the program, the tools and the tests all read: ${PROJECT_BINARY_DIR}/resources.
 #
-# It is assembled by the target skemo_resources from two sources: every file of the source folder resources/,
-# copied one by one so that an edited file is copied again, and the generated template documents in "2.1/",
-# which our own model code makes at build time (tools/make-templates). Generated resources never go into the
-# source tree, so a clean clone builds them from scratch and two build trees never share them.
+# It is assembled by the target skemo_resources from three sources: every file of the source folder resources/
+# (the drawings of resources/pictures/ apart from its manifest), copied one by one so that an edited file is copied
+# again; the pictures of resources/pictures/manifest, rendered from their SVG drawings at 1x and 2x by
+# tools/make-pictures; and the generated template documents in "2.1/", which our own model code makes at build
+# time (tools/make-templates). Generated resources never go into the source tree, so a clean clone builds them
+# from scratch and two build trees never share them.
 #
 # base::resourceDirectory() defaults to this folder (platform/foundation compiles it in) and ctest hands it to
 # every test through SKEMO_RESOURCES (cmake/Skemo.cmake), so they all see the same files.
@@ -16,6 +18,10 @@ set(SKEMO_RESOURCE_DIR "${PROJECT_BINARY_DIR}/resources")
 function(skemo_add_resources)
     file(GLOB_RECURSE copied RELATIVE "${SKEMO_SOURCE_RESOURCE_DIR}" CONFIGURE_DEPENDS
          "${SKEMO_SOURCE_RESOURCE_DIR}/*")
+    # The drawings are the pictures' sources, not resources; the manifest is copied so that the program's tools
+    # can list the pictures.
+    list(FILTER copied EXCLUDE REGEX "^pictures/")
+    list(APPEND copied "pictures/manifest")
     list(SORT copied)
     set(outputs)
     foreach(file IN LISTS copied)
@@ -26,6 +32,20 @@ function(skemo_add_resources)
             VERBATIM)
         list(APPEND outputs "${target}")
     endforeach()
+
+    # The renderer keeps a cache of what each PNG was made from and renders only what changed, so it can run
+    # whenever any drawing, stylesheet, page, the "Styles" or "Settings Styles" list or its own code (the model it links) changes.
+    file(GLOB_RECURSE drawings CONFIGURE_DEPENDS "${SKEMO_SOURCE_RESOURCE_DIR}/pictures/*")
+    set(pictures_stamp "${PROJECT_BINARY_DIR}/make-pictures.stamp")
+    add_custom_command(OUTPUT "${pictures_stamp}"
+        COMMAND $<TARGET_FILE:make-pictures> "${SKEMO_SOURCE_RESOURCE_DIR}/pictures/manifest"
+                "${SKEMO_SOURCE_RESOURCE_DIR}" "${SKEMO_RESOURCE_DIR}"
+                "${PROJECT_BINARY_DIR}/make-pictures.cache"
+        COMMAND ${CMAKE_COMMAND} -E touch "${pictures_stamp}"
+        DEPENDS make-pictures ${drawings} "${SKEMO_SOURCE_RESOURCE_DIR}/Styles.plist"
+                "${SKEMO_SOURCE_RESOURCE_DIR}/Settings Styles.plist"
+        COMMENT "Rendering the pictures"
+        VERBATIM)
 
     # The generator writes every template of the folder afresh, so the folder is emptied first: a template
     # that was renamed or dropped must not linger. Depending on the generator's executable remakes the
@@ -41,10 +61,10 @@ function(skemo_add_resources)
         DEPENDS make-templates ${outputs}
         COMMENT "Making the template documents"
         VERBATIM)
-    add_custom_target(skemo_resources ALL DEPENDS ${outputs} "${stamp}")
+    add_custom_target(skemo_resources ALL DEPENDS ${outputs} "${pictures_stamp}" "${stamp}")
 
     # What reads the resources at run time waits for them, also when it is built on its own.
-    foreach(reader IN ITEMS skemo skemo-tool tests_document)
+    foreach(reader IN ITEMS skemo skemo-tool tests_document tests_pictures)
         if(TARGET ${reader})
             add_dependencies(${reader} skemo_resources)
         endif()

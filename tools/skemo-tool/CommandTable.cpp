@@ -14,11 +14,13 @@ namespace skemo::tool {
 // Each command lives in a file of its own, <Name>Command.cpp, with its help text; adding one is two declarations
 // and a table entry.
 int runDocs(const Invocation&);
+int runPictures(const Invocation&);
 int runRecognize(const Invocation&);
 int runRender(const Invocation&);
 int runRoute(const Invocation&);
 int runStroke(const Invocation&);
 extern const std::string_view docsHelp;
+extern const std::string_view picturesHelp;
 extern const std::string_view recognizeHelp;
 extern const std::string_view renderHelp;
 extern const std::string_view routeHelp;
@@ -41,6 +43,7 @@ std::span<const Command> commands() {
                 "docs [--documents DIR] list | create [NAME] | duplicate ID | rename ID NAME | delete ID | "
                 "export ID [--audio] [--force] | import FILE | download FILE | templates | dump ID",
                 docsHelp, runDocs},
+        Command{"pictures", "pictures --out FILE.png", picturesHelp, runPictures},
         Command{"recognize", "recognize [--recognition on|off] [--mode N] [--jsonl] [FILE|-]", recognizeHelp,
                 runRecognize},
         Command{"render", "render [--documents DIR] --doc ID [--size WxH] --out FILE.png|FILE.jpg", renderHelp,
