@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -114,6 +115,23 @@ TEST_F(MakePictures, AFaultyManifestIsRefusedWithTheLineAtFault) {
         EXPECT_EQ(run(), 1) << c.line;
         EXPECT_NE(output.find(c.says), std::string::npos) << c.line << " gave: " << output;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The contact sheet holds every picture: with the built set it succeeds and writes a picture wide enough for
+// rows of pictures and tall enough for all of them.
+TEST(ContactSheet, DrawsTheWholeSetOnOnePicture) {
+    const fs::path out = fs::temp_directory_path() / ("skemo-sheet-" + std::to_string(::getpid()) + ".png");
+    const std::string command = std::string(SKEMO_TOOL_PATH) + " pictures --out '" + out.string() + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto sheet = gfx::Image::fromFile(out.string());
+    fs::remove(out);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->pixelWidth(), 3200);
+    EXPECT_GT(sheet->pixelHeight(), 1000);
 }
 
 }  // namespace

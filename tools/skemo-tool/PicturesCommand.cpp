@@ -76,13 +76,13 @@ Output: the PNG file given with --out. Exits with 1, after writing the sheet, wh
 is missing from the resource folder (each is named on standard error).)help";
 
 int runPictures(const Invocation& invocation) {
-    static constexpr OptionSpec kOptions[] = {{"out", true}};
+    static constexpr OptionSpec kOptions[] = {{"--out", true}};
     Arguments arguments;
     if (const auto problem = parseArguments(invocation.args, kOptions, arguments)) {
         return reportUsageError(invocation, kName, *problem);
     }
     if (!arguments.operands.empty()) return reportUsageError(invocation, kName, "unexpected " + arguments.operands[0]);
-    const std::string out = arguments.value("out").value_or("");
+    const std::string out = arguments.value("--out").value_or("");
     if (out.empty()) return reportUsageError(invocation, kName, "no --out FILE.png");
 
     const std::string manifestPath = base::resourcePath("pictures/manifest");
