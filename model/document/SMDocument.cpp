@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "controls/progress/ZNProgressBar.h"
+#include "controls/progress/ZNProgressReport.h"
 #include "model/ColorObject.h"
 #include "model/ItemKeys.h"
 #include "model/MainObject.h"
@@ -104,13 +104,13 @@ bool SMDocument::openStore(const std::string& ID) {
         storePath = *filePathForID(ID, DocumentFileTypeStore);
     }
     auto coordinator = std::make_shared<store::PersistentStoreCoordinator>(managedObjectModel());
-    ZNProgressBar::notifyWithProgress(0.05f);
+    ZNProgressReport::notifyWithProgress(0.05f);
 
     if (base::Files::exists(storePath) && migrator() && !migrator()(storePath)) {
         base::log("Unsuccessful migration of file: %s", storePath.c_str());
         return false;
     }
-    ZNProgressBar::notifyWithProgress(0.2f);
+    ZNProgressReport::notifyWithProgress(0.2f);
     std::string error;
     if (!coordinator->addPersistentStore(storePath, {}, &error)) {
         base::log("Error: %s", error.c_str());
@@ -118,7 +118,7 @@ bool SMDocument::openStore(const std::string& ID) {
     }
     setPersistentStoreCoordinator(coordinator);
     _url = storePath;
-    ZNProgressBar::notifyWithProgress(0.23f);
+    ZNProgressReport::notifyWithProgress(0.23f);
 
     // A migration may leave its previous store beside the new one.
     const std::string leftover = base::Files::deletingPathExtension(storePath) + "~.smd";
@@ -134,7 +134,7 @@ bool SMDocument::openStore(const std::string& ID) {
             if (auto background = MainObject::sharedMainObject().canvasBackground()) record->setBackground(*background);
         }
     }
-    ZNProgressBar::notifyWithProgress(0.25f);
+    ZNProgressReport::notifyWithProgress(0.25f);
     return true;
 }
 
@@ -252,7 +252,7 @@ void SMDocument::dorender() {
         const std::int64_t seqn = object->valueForKey(ItemKey::seqn).integerValue();
         object->setValueForKey(seqn != 0 ? seqn : static_cast<std::int64_t>(_renderer->newItemID()), ItemKey::ID);
         ++loaded;
-        ZNProgressBar::notifyWithProgress(static_cast<float>(0.25 + 0.75 * static_cast<double>(loaded) / total));
+        ZNProgressReport::notifyWithProgress(static_cast<float>(0.25 + 0.75 * static_cast<double>(loaded) / total));
     };
     for (const auto& item : items) hand(item, false);
     for (const auto& connection : connections) hand(connection, true);

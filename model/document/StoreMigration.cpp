@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "controls/progress/ZNProgressBar.h"
+#include "controls/progress/ZNProgressReport.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/persistence/ManagedObjectModel.h"
@@ -55,7 +55,7 @@ bool migrateStoreAtPath(const std::string& path, const StoreModelVersions& versi
         const std::string temporary =
             base::Files::deletingPathExtension(path) + "." + next->versionIdentifier() + ".smd";
         if (base::Files::exists(temporary)) base::Files::remove(temporary);  // left by an interrupted step
-        ZNProgressBar::notifyWithProgress(0.15f);
+        ZNProgressReport::notifyWithProgress(0.15f);
         store::MigrationManager manager(own, next);
         if (!manager.migrateStore(path, temporary, *mapping, &reason)) {
             return fail(error, "the migration of " + path + " failed: " + reason);

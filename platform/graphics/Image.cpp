@@ -5,6 +5,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -92,17 +95,37 @@ std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path, float 
     return decode(bytes, scale);
 }
 
-std::shared_ptr<Image> Image::named(const std::string& name, float scale) {
+namespace {
+
+std::shared_ptr<Image> lookUpNamed(const std::string& name, float scale) {
     if (scale > 1.0f) {
         const std::size_t dot = name.rfind('.');
         const std::string doubled =
             dot == std::string::npos ? name + "@2x" : name.substr(0, dot) + "@2x" + name.substr(dot);
         const std::string path = base::resourcePath(doubled);
-        if (!path.empty()) return fromFile(path, 2.0f);
+        if (!path.empty()) return Image::fromFile(path, 2.0f);
     }
     const std::string path = base::resourcePath(name);
     if (path.empty()) return nullptr;
-    return fromFile(path, 1.0f);
+    return Image::fromFile(path, 1.0f);
+}
+
+}  // namespace
+
+std::shared_ptr<Image> Image::named(const std::string& name, float scale) {
+    // Screens ask for the same pictures on every update, so each is decoded once. The cache is keyed by the
+    // resource folder too, because tests point it elsewhere; a picture that is missing is asked again.
+    static std::mutex lock;
+    static std::map<std::tuple<std::string, std::string, float>, std::shared_ptr<Image>> cache;
+    auto key = std::make_tuple(base::resourceDirectory(), name, scale > 1.0f ? 2.0f : 1.0f);
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (auto found = cache.find(key); found != cache.end()) return found->second;
+    }
+    auto image = lookUpNamed(name, scale);
+    if (!image) return nullptr;
+    std::lock_guard<std::mutex> hold(lock);
+    return cache.emplace(std::move(key), std::move(image)).first->second;
 }
 
 geom::Size Image::size() const { return {float(_width) / _scale, float(_height) / _scale}; }

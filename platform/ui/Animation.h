@@ -38,6 +38,9 @@ public:
     static std::shared_ptr<Animation> transition(TransitionType type, TransitionSubtype subtype, double duration);
 
     Kind kind() const { return _kind; }
+    // The name of the view animation that made it ("showTip"), so that code and tests can tell what runs.
+    const std::string& name() const { return _name; }
+    void setName(std::string name) { _name = std::move(name); }
     const std::string& keyPath() const { return _keyPath; }
     const AnimationValue& fromValue() const { return _from; }
     const AnimationValue& toValue() const { return _to; }
@@ -73,6 +76,7 @@ public:
 
 private:
     Kind _kind = Kind::Property;
+    std::string _name;
     std::string _keyPath;
     AnimationValue _from;
     AnimationValue _to;

@@ -1,9 +1,17 @@
 #include "platform/ui/ImageView.h"
 
 #include "platform/graphics/Image.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/Screen.h"
 
 namespace ui {
+
+std::shared_ptr<gfx::Image> imageNamed(const std::string& name) {
+    const Application* application = Application::shared();
+    const Screen* screen = application != nullptr ? application->mainScreen() : nullptr;
+    return gfx::Image::named(name, screen != nullptr ? screen->scale() : 1.0f);
+}
 
 namespace {
 

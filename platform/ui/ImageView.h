@@ -5,6 +5,10 @@
 
 namespace ui {
 
+// A picture of the application's resources ("btn_record.png") at the main screen's pixel density: the
+// double-density variant on a 2x screen when there is one. Null when there is no such picture.
+std::shared_ptr<gfx::Image> imageNamed(const std::string& name);
+
 // A view that shows a picture, fitted into its bounds by its content mode. A picture with caps, or a content
 // stretch other than the whole, stretches only in its middle part.
 class ImageView : public View {
@@ -21,6 +25,9 @@ public:
     void setImage(std::shared_ptr<const gfx::Image> image);
     void setImage(const StretchableImage& image);
     const StretchableImage& stretchableImage() const { return _image; }
+    // A mark that choosers set on the item a finger picked.
+    bool isHighlighted() const { return _highlighted; }
+    void setHighlighted(bool highlighted) { _highlighted = highlighted; }
     void setContentMode(ContentMode mode) override;
     void setContentStretch(const geom::Rect& stretch) override {
         View::setContentStretch(stretch);
@@ -34,6 +41,7 @@ public:
     void drawRect(const geom::Rect& rect, gfx::Context& context) override;
 
 private:
+    bool _highlighted = false;
     void update();
 
     StretchableImage _image;

@@ -113,6 +113,12 @@ public:
     void setMasksToBounds(bool masks) { _masksToBounds = masks; }
     float cornerRadius() const { return _cornerRadius; }
     void setCornerRadius(float radius) { _cornerRadius = radius; }
+    // A line drawn along the inside of the bounds (following the corner radius), over the contents and the
+    // sublayers; none while the width is 0 or the colour is none.
+    const gfx::Color& borderColor() const { return _borderColor; }
+    void setBorderColor(const gfx::Color& color) { _borderColor = color; }
+    float borderWidth() const { return _borderWidth; }
+    void setBorderWidth(float width) { _borderWidth = width > 0.0f ? width : 0.0f; }
     bool shouldRasterize() const { return _shouldRasterize; }
     void setShouldRasterize(bool rasterize) { _shouldRasterize = rasterize; }
 
@@ -263,6 +269,8 @@ private:
     bool _opaque = false;
     bool _masksToBounds = false;
     float _cornerRadius = 0.0f;
+    gfx::Color _borderColor;
+    float _borderWidth = 0.0f;
     bool _shouldRasterize = false;
     std::shared_ptr<const gfx::Image> _contents;
     float _contentsScale = 1.0f;

@@ -160,6 +160,15 @@ void Layer::renderBody(gfx::Context& ctx) const {
         ctx.drawBitmap(*_backing, geom::Rect(b.origin, _bounds.size));
     }
     for (const auto& sub : _sublayers) sub->renderAsSublayer(ctx);
+    if (_borderWidth > 0.0f && !_borderColor.isNone()) {
+        const float half = _borderWidth / 2.0f;
+        const geom::Rect inside = b.insetBy(half, half);
+        if (!inside.isNull()) {
+            ctx.setStrokeColor(_borderColor);
+            ctx.setLineWidth(_borderWidth);
+            ctx.strokePath(roundedRect(inside, std::max(0.0f, _cornerRadius - half)));
+        }
+    }
 }
 
 std::shared_ptr<gfx::Image> Layer::renderToImage(float scale) const {

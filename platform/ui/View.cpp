@@ -402,6 +402,11 @@ bool View::isCollectingAnimations() { return !collectors().empty(); }
 
 void View::animate(double duration, const std::function<void()>& changes, std::function<void(bool finished)> completion,
                    double delay) {
+    animateNamed({}, duration, changes, std::move(completion), delay);
+}
+
+void View::animateNamed(const std::string& name, double duration, const std::function<void()>& changes,
+                        std::function<void(bool finished)> completion, double delay) {
     collectors().push_back({duration, delay, {}});
     if (changes) changes();
     AnimationCollector collected = std::move(collectors().back());
@@ -422,6 +427,7 @@ void View::animate(double duration, const std::function<void()>& changes, std::f
         AnimationValue to = currentValue(*layer, change.first);
         if (to == change.second) continue;
         auto anim = Animation::property(change.first, change.second, to, duration);
+        anim->setName(name);
         anim->setBeginOffset(delay);
         anim->setTimingFunction(TimingFunction::EaseInEaseOut);
         anim->setFillMode(FillMode::Backwards);

@@ -186,6 +186,9 @@ public:
     // over `duration`. `completion` runs on a later turn, also when nothing changed.
     static void animate(double duration, const std::function<void()>& changes,
                         std::function<void(bool finished)> completion = {}, double delay = 0.0);
+    // The same, with every animation it adds carrying the name (Animation::name()).
+    static void animateNamed(const std::string& name, double duration, const std::function<void()>& changes,
+                             std::function<void(bool finished)> completion = {}, double delay = 0.0);
     // Whether a call of animate() is collecting changes right now.
     static bool isCollectingAnimations();
 

@@ -10,7 +10,7 @@
 #include <map>
 #include <numbers>
 
-#include "controls/progress/ZNProgressBar.h"
+#include "controls/progress/ZNProgressReport.h"
 #include "model/ColorStrings.h"
 #include "model/MainObject.h"
 #include "model/ZNShapeCircleModel.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "controls/progress/ZNProgressBar.h"
+#include "controls/progress/ZNProgressReport.h"
 #include "model/MainObject.h"
 #include "model/ZNShapeConnectionModel.h"
 #include "model/ZNShapePolygonModel.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "controls/progress/ZNProgressBar.h"
+#include "controls/progress/ZNProgressReport.h"
 #include "model/ColorStrings.h"
 #include "model/MainObject.h"
 #include "model/ZNBackground.h"

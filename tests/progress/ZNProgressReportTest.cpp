@@ -3,14 +3,14 @@
 #include <thread>
 #include <vector>
 
-#include "controls/progress/ZNProgressBar.h"
+#include "controls/progress/ZNProgressReport.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
-using skemo::ZNProgressBar;
+using skemo::ZNProgressReport;
 
-TEST(ZNProgressBarTest, TicksFromABackgroundThreadArriveOnTheMainThreadInOrder) {
+TEST(ZNProgressReportTest, TicksFromABackgroundThreadArriveOnTheMainThreadInOrder) {
     auto& center = base::NotificationCenter::defaultCenter();
     std::vector<double> seen;
     bool allOnMain = true;
@@ -21,7 +21,7 @@ TEST(ZNProgressBarTest, TicksFromABackgroundThreadArriveOnTheMainThreadInOrder) 
 
     const std::vector<float> sent = {0.05f, 0.2f, 0.23f, 0.25f, 1.0f};
     std::thread worker([&] {
-        for (float p : sent) ZNProgressBar::notifyWithProgress(p);
+        for (float p : sent) ZNProgressReport::notifyWithProgress(p);
     });
     worker.join();
     // Nothing is delivered on the caller's thread: the posts wait for the main loop.
@@ -34,12 +34,12 @@ TEST(ZNProgressBarTest, TicksFromABackgroundThreadArriveOnTheMainThreadInOrder) 
     center.removeObserver(token);
 }
 
-TEST(ZNProgressBarTest, MessageVariantPostsTheSameTick) {
+TEST(ZNProgressReportTest, MessageVariantPostsTheSameTick) {
     auto& center = base::NotificationCenter::defaultCenter();
     int ticks = 0;
     auto token = center.addObserver(nullptr, skemo::ProgressTickNotification,
                                     [&](const base::Notification& n) { ticks += n.userInfo.empty() ? 1 : 100; });
-    ZNProgressBar::notifyWithProgressAndMessage(0.5f, "Loading");
+    ZNProgressReport::notifyWithProgressAndMessage(0.5f, "Loading");
     base::RunLoop::main().runUntil([&] { return ticks > 0; }, 5.0);
     EXPECT_EQ(ticks, 1);
     center.removeObserver(token);
