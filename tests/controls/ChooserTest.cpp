@@ -8,7 +8,7 @@
 #include "controls/base/SettingsEvent.h"
 #include "controls/base/ZNCustomButton.h"
 #include "platform/ui/headless/HeadlessDriver.h"
-#include "tests/controls/PlaceholderPictures.h"
+#include "tests/support/PlaceholderPictures.h"
 
 using namespace skemo;
 

@@ -6,7 +6,7 @@
 #include "platform/graphics/BitmapContext.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/headless/HeadlessDriver.h"
-#include "tests/controls/PlaceholderPictures.h"
+#include "tests/support/PlaceholderPictures.h"
 
 using namespace skemo;
 

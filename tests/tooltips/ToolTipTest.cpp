@@ -9,7 +9,7 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/TextBox.h"
 #include "platform/ui/headless/HeadlessDriver.h"
-#include "tests/controls/PlaceholderPictures.h"
+#include "tests/support/PlaceholderPictures.h"
 
 using namespace skemo;
 

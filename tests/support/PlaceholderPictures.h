@@ -10,7 +10,7 @@
 
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Image.h"
-#include "tests/foundation/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 // Pictures of given names and sizes in a resource folder of their own, which the test uses in place of the
 // application's: a control's layout depends on its pictures' sizes, not on what they show. Each is filled with
