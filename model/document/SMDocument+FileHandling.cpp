@@ -213,11 +213,20 @@ std::optional<std::string> SMDocument::filepathForCopyOfFilepath(const std::stri
         number = leadingInteger(base.substr(dash + 1));
         base.erase(dash);
     }
+    const std::string whole = Files::deletingPathExtension(Files::lastPathComponent(path));
     const auto taken = existingIDs().value_or(std::vector<std::string>{});
     std::string name;
-    do {
-        name = base + "-" + std::to_string(number++);
-    } while (std::find(taken.begin(), taken.end(), name) != taken.end());
+    for (;;) {
+        name = base + "-" + std::to_string(number);
+        if (std::find(taken.begin(), taken.end(), name) == taken.end()) break;
+        // A number at the end of the integer range cannot count on; the whole name is numbered from 1 instead.
+        if (number == LLONG_MAX) {
+            base = whole;
+            number = 1;
+        } else {
+            ++number;
+        }
+    }
     std::string file = extension.empty() ? name : name + "." + extension;
     return folder.empty() ? file : Files::join(folder, file);
 }

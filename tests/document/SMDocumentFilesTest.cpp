@@ -85,6 +85,13 @@ TEST_F(SMDocumentFilesTest, CopyNamesCountOnFromTheSourceNumber) {
     EXPECT_EQ(*SMDocument::filepathForCopyOfFilepath("/in/Plan-9.smp"), "/in/Plan-10.smp");
     EXPECT_EQ(*SMDocument::filepathForCopyOfFilepath("/in/Plan-x.smdz"), "/in/Plan-x-1.smdz");
     EXPECT_FALSE(SMDocument::filepathForCopyOfFilepath(""));
+
+    // A number past the integer range saturates, and when that name is taken too the whole name is numbered.
+    EXPECT_EQ(*SMDocument::filepathForCopyOfFilepath("/in/y-99999999999999999999.smp"),
+              "/in/y-9223372036854775807.smp");
+    makePackage("y-9223372036854775807", 1003);
+    EXPECT_EQ(*SMDocument::filepathForCopyOfFilepath("/in/y-99999999999999999999.smp"),
+              "/in/y-99999999999999999999-1.smp");
 }
 
 TEST_F(SMDocumentFilesTest, GeneratedIDsMoveOnBySecondsWhileTaken) {
