@@ -1,5 +1,6 @@
 #include "recognition/ZNRecognitionObject.h"
 
+#include <cmath>
 #include <vector>
 
 #include "model/ColorObject.h"
@@ -61,6 +62,12 @@ void ZNRecognitionObject::processShapeForPoints(std::shared_ptr<ZNPointsArray> p
     const auto toDocument = geom::AffineTransform::concat(geom::AffineTransform::makeTranslation(-canvas.x, -canvas.y),
                                                           geom::AffineTransform::makeScale(_scale, _scale));
     _position = toDocument.apply(shape.center);
+    // The engine refuses a stroke whose shape would not be finite; the canvas's scale can still carry a finite
+    // centre past a float's range. Either way no item is made, since one at a null position is lost for good.
+    if (shape.type == 0 || !std::isfinite(_position.x) || !std::isfinite(_position.y)) {
+        ZNShapeRecognition::FreeGeomShape(shape);
+        return;
+    }
     _a = shape.a;
     _b = shape.b;
     _rotation = shape.rotation;

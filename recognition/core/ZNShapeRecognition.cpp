@@ -98,6 +98,20 @@ void fitClosedCurve(ZNGeomShape& shape, Outline& outline, std::span<const geom::
 
 }  // namespace
 
+namespace {
+
+bool isFiniteShape(const ZNGeomShape& shape) {
+    bool finite = strokemath::isFinite(shape.center) && std::isfinite(shape.a) && std::isfinite(shape.b) &&
+                  std::isfinite(shape.rotation);
+    for (const gfx::PathElement& element : shape.elements) {
+        for (int k = 0; k < element.pointCount(); ++k)
+            finite = finite && strokemath::isFinite(element.points[size_t(k)]);
+    }
+    return finite;
+}
+
+}  // namespace
+
 ZNGeomShape ZNShapeRecognition::Recognize(std::span<geom::Point> points, std::span<const double> timestamps, int mode,
                                           bool shapeRecognition) {
     _shape = ZNGeomShape{};
@@ -163,7 +177,10 @@ ZNGeomShape ZNShapeRecognition::Recognize(std::span<geom::Point> points, std::sp
     shape.count = static_cast<std::int32_t>(shape.elements.size());
     SnapRotation(shape, pieces);
     toShapeFrame(shape);
-    return shape;
+    // Near a float's limits the fitting's sums overflow. A shape with an infinite or undefined centre, size or
+    // outline could never be drawn, hit or moved again, so such a stroke is refused like an empty one.
+    if (!isFiniteShape(shape)) _shape = ZNGeomShape{};
+    return _shape;
 }
 
 void SnapRotation(ZNGeomShape& shape, std::span<const StrokeSegment> segments) {

@@ -21,8 +21,8 @@ public:
     // Recognises the stroke. Mode 1 recognises shapes; any other mode makes every stroke a free curve. With
     // `shapeRecognition` off no stroke is closed. `timestamps` is empty or holds one time in seconds per point
     // (times of another length are not used). The points are changed in place: a closed stroke's last point
-    // becomes its first, and fitted triangle and quadrilateral corners replace the drawn ones. An empty stroke
-    // is refused with an all-zero record.
+    // becomes its first, and fitted triangle and quadrilateral corners replace the drawn ones. An empty stroke,
+    // and one whose shape would not be finite (near a float's limits), is refused with an all-zero record.
     ZNGeomShape Recognize(std::span<geom::Point> points, std::span<const double> timestamps, int mode,
                           bool shapeRecognition);
 

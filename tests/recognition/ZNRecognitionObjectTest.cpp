@@ -141,6 +141,18 @@ TEST_F(RecognitionObjectTest, TheStageIsMappedIntoDocumentCoordinates) {
     EXPECT_NEAR(item->path()->pathBoundingBox().width(), 100.0f, 4.0f);
 }
 
+TEST_F(RecognitionObjectTest, StrokesWhoseItemWouldNotHaveAFinitePlaceMakeNoItem) {
+    // Near a float's limits the engine refuses the stroke; a finite centre can still leave the range when the
+    // canvas is zoomed far out. Neither makes an item.
+    constexpr float big = 3.0e38f;
+    EXPECT_FALSE(recognise(along({{-big, -big}, {big, -big}, {big, big}, {-big, big}, {-big, -big}}, big / 8)));
+    state().setCanvasScale(1e-3f);
+    EXPECT_FALSE(recognise(along({{1e36f, 1e36f}, {2e36f, 1e36f}}, 1e35f)));
+    EXPECT_TRUE(document->items.empty());
+    state().setCanvasScale(1.0f);
+    EXPECT_TRUE(recognise(kRectangle));
+}
+
 TEST_F(RecognitionObjectTest, KeyedReadsAnswerWhatTheItemCopies) {
     recognise(kRectangle);
     EXPECT_EQ(recognizer.valueForKey("innerText"), Value(""));

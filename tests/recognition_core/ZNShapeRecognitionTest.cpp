@@ -381,3 +381,26 @@ TEST(FillGeomShapeTest, UnsupportedTypeIsReportedAndChangesNothing) {
         EXPECT_EQ(shape.type, type);
     }
 }
+
+TEST(RecognizeTest, StrokesWhoseShapeWouldNotBeFiniteAreRefused) {
+    // Near a float's limits the fitting's sums overflow; such a stroke gives the empty record, never a shape
+    // with an infinite or undefined centre, size or outline.
+    constexpr float big = 3.0e38f;
+    const std::vector<std::vector<Point>> strokes = {
+        {{-big, -big}, {big, -big}, {big, big}, {-big, big}, {-big, -big}},
+        {{-big, 0}, {big, 0}},
+        strokes::arc({0, 0}, big, 0, 2 * kPi, 40),
+        {{-big, -big}, {0, big}, {big, -big}, {0, -big * 0.5f}, {-big, big}},
+    };
+    for (int mode : {1, 0}) {
+        for (std::vector<Point> points : strokes) {
+            const ZNGeomShape shape = recognize(points, mode);
+            EXPECT_EQ(shape.type, 0u);
+            EXPECT_TRUE(shape.elements.empty());
+            EXPECT_EQ(shape.center, Point());
+        }
+    }
+    // Large strokes whose sums stay within range are still recognised.
+    std::vector<Point> large = {{-1e30f, -1e30f}, {1e30f, -1e30f}};
+    EXPECT_EQ(recognize(large).type, skemo::ShapeTypeLine);
+}

@@ -117,7 +117,8 @@ bool makesFiniteItem(const Stroke& stroke, const MainObject& state) {
     const auto finite = [](geom::Point p) { return std::isfinite(p.x) && std::isfinite(p.y); };
     const geom::Point canvas = state.canvasPosition();
     const float scale = 1.0f / state.canvasScale();
-    bool ok = finite(shape.center) && std::isfinite(shape.a) && std::isfinite(shape.b) &&
+    // The engine itself answers the empty record for a stroke whose shape would not be finite.
+    bool ok = shape.type != 0 && finite(shape.center) && std::isfinite(shape.a) && std::isfinite(shape.b) &&
               std::isfinite(shape.rotation) &&
               finite({(shape.center.x - canvas.x) * scale, (shape.center.y - canvas.y) * scale});
     for (const gfx::PathElement& element : shape.elements) {
