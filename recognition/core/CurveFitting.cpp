@@ -36,7 +36,10 @@ using Double4 = double __attribute__((vector_size(32)));
 
 // The steps that evaluate curves are built twice on x86-64: for 256-bit vectors and for the baseline processor,
 // the one to run chosen when the program loads. Elsewhere the compiler maps the vectors onto what there is.
-#if defined(__x86_64__)
+// Clang makes multiversioned functions out of line by itself and refuses to be told so.
+#if defined(__x86_64__) && defined(__clang__)
+#define SKEMO_WIDE_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
+#elif defined(__x86_64__)
 #define SKEMO_WIDE_VECTOR_CLONES [[gnu::target_clones("avx2", "default"), gnu::noinline]]
 #else
 #define SKEMO_WIDE_VECTOR_CLONES
