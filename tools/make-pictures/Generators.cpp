@@ -139,7 +139,8 @@ std::string readText(const std::string& path) {
 // pattern and filling the thumbnail otherwise.
 std::optional<std::string> thumbnailDrawing(int index, int width, int height, const GeneratorContext& context,
                                             std::string& error) {
-    const base::Value& list = base::Value(context.styles)["Backgrounds"][to_string(index)];
+    const base::Value styles(context.styles);
+    const base::Value& list = styles["Backgrounds"][to_string(index)];
     if (!list.isDictionary()) {
         error = "no background " + to_string(index);
         return std::nullopt;
@@ -226,7 +227,8 @@ std::string alphaText(const gfx::Color& color) {
 // The style of entry i of a section's list in "Settings Styles", or nothing.
 std::shared_ptr<ZNStyle> paletteStyle(const GeneratorContext& context, const std::string& section,
                                       const std::string& list, int index, std::string& error) {
-    const base::Value& entry = base::Value(context.settingsStyles)[section][list].at(std::size_t(index));
+    const base::Value lists(context.settingsStyles);
+    const base::Value& entry = lists[section][list].at(std::size_t(index));
     if (!entry.isDictionary()) {
         error = "no entry " + to_string(index) + " in " + section + " " + list;
         return nullptr;
