@@ -11,8 +11,9 @@ namespace skemo {
 class ZNShapeModelObject;
 
 // The document as its items see it: the store their objects are made in, the undo manager that records their
-// changes and the commit that some kinds ask for after a copy. The open document implements it; items find it
-// through current(), which the document sets when it becomes the open one.
+// changes and the commit that some kinds ask for after a copy. SMDocument implements it (tests and tools have
+// small ones of their own). current() is the one registry of the open document: items find it there, and
+// SMDocument::setCurrentDocument and currentDocument set and read it.
 class ItemDocument {
 public:
     virtual ~ItemDocument() = default;

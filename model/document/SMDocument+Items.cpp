@@ -27,41 +27,6 @@ void SMDocument::registerItemUndo(const std::shared_ptr<ZNShapeModelObject>& ite
     });
 }
 
-// The document seen through the items' interface. It holds the document weakly: the document owns its items,
-// and the items' way back to it must not keep it open.
-class SMDocumentItems : public ItemDocument {
-public:
-    explicit SMDocumentItems(std::weak_ptr<SMDocument> document) : _document(std::move(document)) {}
-
-    std::shared_ptr<base::UndoManager> undoManager() const override {
-        const auto document = _document.lock();
-        return document ? document->undoManager() : nullptr;
-    }
-    std::shared_ptr<ZNShapeModelObject> createModelObjectOfType(std::string_view className) override {
-        const auto document = _document.lock();
-        if (!document) return nullptr;
-        return std::dynamic_pointer_cast<ZNShapeModelObject>(document->createModelObjectOfType(std::string(className)));
-    }
-    void deleteItems(const std::vector<std::shared_ptr<ZNShapeModelObject>>& items) override {
-        if (const auto document = _document.lock()) document->deleteItems(items);
-    }
-    bool autoCommit() const override {
-        const auto document = _document.lock();
-        return document && document->autoCommit();
-    }
-    bool commit() override {
-        const auto document = _document.lock();
-        return document && document->commit();
-    }
-
-private:
-    std::weak_ptr<SMDocument> _document;
-};
-
-std::shared_ptr<ItemDocument> SMDocument::itemDocument() {
-    return std::make_shared<SMDocumentItems>(std::static_pointer_cast<SMDocument>(shared_from_this()));
-}
-
 void SMDocument::deleteItems(const std::vector<std::shared_ptr<ZNShapeModelObject>>& items) {
     const auto& undo = undoManager();
     if (undo) undo->beginUndoGrouping();

@@ -8,6 +8,7 @@
 #include "model/MainObject.h"
 #include "model/ModelArchiving.h"
 #include "model/ZNBackground.h"
+#include "model/ZNShapeConnectionModel.h"
 #include "model/ZNStyle.h"
 #include "model/document/DocumentModelVersions.h"
 #include "model/document/SMDocumentProperties.h"
@@ -23,16 +24,6 @@
 namespace skemo {
 
 namespace {
-
-std::mutex& registryMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<SMDocument>& registry() {
-    static std::shared_ptr<SMDocument> current;
-    return current;
-}
 
 SMDocument::StoreMigrator& migrator() {
     // Stores of older versions are brought up to date before they open, unless a test puts its own hook here.
@@ -68,14 +59,11 @@ SMDocument::SMDocument(std::string ID) : _ID(std::move(ID)) {}
 SMDocument::~SMDocument() = default;
 
 std::shared_ptr<SMDocument> SMDocument::currentDocument() {
-    std::lock_guard lock(registryMutex());
-    return registry();
+    return std::dynamic_pointer_cast<SMDocument>(ItemDocument::current());
 }
 
 void SMDocument::setCurrentDocument(std::shared_ptr<SMDocument> document) {
-    ItemDocument::setCurrent(document ? document->itemDocument() : nullptr);
-    std::lock_guard lock(registryMutex());
-    registry() = std::move(document);
+    ItemDocument::setCurrent(std::move(document));
 }
 
 void SMDocument::setStoreMigrator(StoreMigrator hook) { migrator() = std::move(hook); }
@@ -155,8 +143,8 @@ std::shared_ptr<SMDocumentProperties> SMDocument::properties() {
     return record;
 }
 
-std::shared_ptr<store::ManagedObject> SMDocument::createModelObjectOfType(const std::string& entityName) {
-    return insertNewObjectForEntityForName(entityName);
+std::shared_ptr<ZNShapeModelObject> SMDocument::createModelObjectOfType(std::string_view className) {
+    return std::dynamic_pointer_cast<ZNShapeModelObject>(insertNewObjectForEntityForName(std::string(className)));
 }
 
 std::optional<std::vector<std::shared_ptr<store::ManagedObject>>> SMDocument::selectModelsWithTypeName(
@@ -242,12 +230,16 @@ void SMDocument::dorender() {
     const double total = static_cast<double>(items.size() + connections.size());
     std::size_t loaded = 0;
 
+    // The store makes the objects of the item entities only through the item class table, so every object here is
+    // an item, and every one of the connection entity a connection; the editor gets them as such.
     auto hand = [&](const std::shared_ptr<store::ManagedObject>& object, bool isConnection) {
         object->awakeFromFetch();
         if (isConnection) {
-            _renderer->addConnection(object);
-        } else {
-            _renderer->addShape(object);
+            if (auto connection = std::dynamic_pointer_cast<ZNShapeConnectionModel>(object)) {
+                _renderer->addConnection(connection);
+            }
+        } else if (auto item = std::dynamic_pointer_cast<ZNShapeModelObject>(object)) {
+            _renderer->addShape(item);
         }
         const std::int64_t seqn = object->valueForKey(ItemKey::seqn).integerValue();
         object->setValueForKey(seqn != 0 ? seqn : static_cast<std::int64_t>(_renderer->newItemID()), ItemKey::ID);

@@ -31,15 +31,16 @@ namespace skemo {
 
 class SMDocument;
 class SMDocumentProperties;
+class ZNShapeConnectionModel;
 class ZNShapeModelObject;
 
 // The editor as the document sees it while loading: the document hands it every stored item, then every
-// connection, and asks it for fresh IDs and for the drawing order.
+// connection, as the items they are, and asks it for fresh IDs and for the drawing order.
 class SMDocumentRendererDelegate {
 public:
     virtual ~SMDocumentRendererDelegate() = default;
-    virtual void addShape(const std::shared_ptr<store::ManagedObject>& item) = 0;
-    virtual void addConnection(const std::shared_ptr<store::ManagedObject>& connection) = 0;
+    virtual void addShape(const std::shared_ptr<ZNShapeModelObject>& item) = 0;
+    virtual void addConnection(const std::shared_ptr<ZNShapeConnectionModel>& connection) = 0;
     virtual std::size_t shapeCount() const = 0;
     virtual std::uint32_t newItemID() = 0;
     virtual void correctZOrder() {}
@@ -61,8 +62,9 @@ using PackageFileData = std::variant<std::shared_ptr<gfx::Image>, base::Data, st
 
 // One document: a context over the store of one package, with the document's ID, its properties record and its
 // undo manager. Every document lives in a package folder of its own in the documents folder's ".data" folder; the
-// class operations further down are the collection of documents on disk and need no open document.
-class SMDocument : public store::ManagedObjectContext {
+// class operations further down are the collection of documents on disk and need no open document. It is also
+// the document its items see (ItemDocument): the open one is the one in ItemDocument's registry.
+class SMDocument : public store::ManagedObjectContext, public ItemDocument {
 public:
     // A bare document of that ID with no store, for the collection's operations on one package.
     explicit SMDocument(std::string ID);
@@ -88,8 +90,12 @@ public:
     // The store's properties record, made (with undo registration off) when there is none.
     std::shared_ptr<SMDocumentProperties> properties();
 
-    // Items.
-    std::shared_ptr<store::ManagedObject> createModelObjectOfType(const std::string& entityName);
+    // The undo manager of the context, which every item change registers with.
+    std::shared_ptr<base::UndoManager> undoManager() const override { return ManagedObjectContext::undoManager(); }
+
+    // Items. A new item of the entity named after its class, inserted into the store; null when the store cannot
+    // make one or the entity is not an item.
+    std::shared_ptr<ZNShapeModelObject> createModelObjectOfType(std::string_view className) override;
     std::optional<std::vector<std::shared_ptr<store::ManagedObject>>> selectModelsWithTypeName(
         const std::string& entityName);
     std::optional<std::vector<std::shared_ptr<store::ManagedObject>>> selectModelObjectsExceptWithShapeType(
@@ -97,17 +103,15 @@ public:
 
     // Deleting with undo: a connection alone; an item with its live connections first; a group with its members.
     // The whole deletion is one undo step named "deleteItems" whose undo brings every one of them back.
-    void deleteItems(const std::vector<std::shared_ptr<ZNShapeModelObject>>& items);
+    void deleteItems(const std::vector<std::shared_ptr<ZNShapeModelObject>>& items) override;
     void deleteItem(const std::shared_ptr<ZNShapeModelObject>& item);
-    // The document as its items reach it; setCurrentDocument makes it ItemDocument::current().
-    std::shared_ptr<ItemDocument> itemDocument();
 
     // Saves the store. Unlike a save that is ignored, a failure is logged and answered, so that the editor does
     // not record a clean exit after a failed save.
-    bool commit();
+    bool commit() override;
     void disableAutoCommit() { _autoCommit = false; }
     void enableAutoCommit() { _autoCommit = true; }
-    bool autoCommit() const { return _autoCommit; }
+    bool autoCommit() const override { return _autoCommit; }
 
     // Loading into the editor.
     void setRenderer(SMDocumentRendererDelegate* renderer) { _renderer = renderer; }
@@ -122,7 +126,8 @@ public:
     int tag() const { return _tag; }
     void setTag(int tag) { _tag = tag; }
 
-    // The one open document, held by the editor; tools and tests set it themselves.
+    // The one open document, held by the editor; tools and tests set it themselves. It is kept in ItemDocument's
+    // registry, where its items find it: null here when none is open or the open one is not an SMDocument.
     static std::shared_ptr<SMDocument> currentDocument();
     static void setCurrentDocument(std::shared_ptr<SMDocument> document);
 

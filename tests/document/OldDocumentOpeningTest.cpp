@@ -43,10 +43,8 @@ struct Collector : SMDocumentRendererDelegate {
     SMDocument* held = nullptr;
     std::vector<ZNShapeModelObjectPtr> items;
     std::uint32_t nextID = 900;
-    void addShape(const std::shared_ptr<store::ManagedObject>& item) override {
-        items.push_back(std::dynamic_pointer_cast<ZNShapeModelObject>(item));
-    }
-    void addConnection(const std::shared_ptr<store::ManagedObject>& connection) override { addShape(connection); }
+    void addShape(const ZNShapeModelObjectPtr& item) override { items.push_back(item); }
+    void addConnection(const std::shared_ptr<ZNShapeConnectionModel>& connection) override { addShape(connection); }
     std::size_t shapeCount() const override { return items.size(); }
     std::uint32_t newItemID() override { return nextID++; }
     SMDocument* document() const override { return held; }

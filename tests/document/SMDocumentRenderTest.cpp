@@ -39,11 +39,11 @@ struct Recorder : SMDocumentRendererDelegate {
     std::vector<std::string> order;
     std::vector<std::shared_ptr<store::ManagedObject>> objects;
     std::uint32_t nextID = 500;
-    void addShape(const std::shared_ptr<store::ManagedObject>& item) override {
+    void addShape(const ZNShapeModelObjectPtr& item) override {
         order.push_back(item->className());
         objects.push_back(item);
     }
-    void addConnection(const std::shared_ptr<store::ManagedObject>& c) override {
+    void addConnection(const std::shared_ptr<ZNShapeConnectionModel>& c) override {
         order.push_back(c->className());
         objects.push_back(c);
     }

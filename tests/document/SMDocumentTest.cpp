@@ -155,8 +155,8 @@ TEST_F(SMDocumentTest, BackgroundsComeBackAsStored) {
 TEST_F(SMDocumentTest, RenderRestoresTheCanvasIntoTheApplicationState) {
     struct Renderer : skemo::SMDocumentRendererDelegate {
         SMDocument* held = nullptr;
-        void addShape(const std::shared_ptr<store::ManagedObject>&) override {}
-        void addConnection(const std::shared_ptr<store::ManagedObject>&) override {}
+        void addShape(const std::shared_ptr<skemo::ZNShapeModelObject>&) override {}
+        void addConnection(const std::shared_ptr<skemo::ZNShapeConnectionModel>&) override {}
         std::size_t shapeCount() const override { return 0; }
         std::uint32_t newItemID() override { return 1; }
         SMDocument* document() const override { return held; }

@@ -52,13 +52,9 @@ class Collector : public SMDocumentRendererDelegate {
 public:
     explicit Collector(SMDocument* document) : _document(document) {}
 
-    void addShape(const std::shared_ptr<store::ManagedObject>& object) override {
-        if (auto item = std::dynamic_pointer_cast<ZNShapeModelObject>(object)) items.push_back(item);
-    }
-    void addConnection(const std::shared_ptr<store::ManagedObject>& object) override {
-        if (auto connection = std::dynamic_pointer_cast<ZNShapeConnectionModel>(object)) {
-            connections.push_back(connection);
-        }
+    void addShape(const std::shared_ptr<ZNShapeModelObject>& item) override { items.push_back(item); }
+    void addConnection(const std::shared_ptr<ZNShapeConnectionModel>& connection) override {
+        connections.push_back(connection);
     }
     std::size_t shapeCount() const override { return items.size() + connections.size(); }
     std::uint32_t newItemID() override { return ++_lastID; }
