@@ -108,6 +108,25 @@ geom::Size Button::sizeThatFits(geom::Size) const {
             s.height + _contentInsets.top + _contentInsets.bottom};
 }
 
+void Button::setTitleShadowColor(const gfx::Color& color, unsigned state) {
+    _titleShadowColors[state] = color;
+    setNeedsDisplay();
+}
+
+gfx::Color Button::titleShadowColorForState(unsigned state) const {
+    return lookup(_titleShadowColors, state).value_or(gfx::Color());
+}
+
+void Button::setTitleShadowOffset(geom::Size offset) {
+    _titleShadowOffset = offset;
+    setNeedsDisplay();
+}
+
+void Button::setTitleMinimumFontSize(std::optional<float> size) {
+    _titleMinimumFontSize = size;
+    setNeedsDisplay();
+}
+
 void Button::drawRect(const geom::Rect&, gfx::Context& ctx) {
     const unsigned st = state();
     const geom::Rect b = bounds();
@@ -136,6 +155,9 @@ void Button::drawRect(const geom::Rect&, gfx::Context& ctx) {
         box.font = titleFont();
         box.color = titleColorForState(st);
         box.alignment = TextAlignment::Center;
+        box.shadowColor = titleShadowColorForState(st);
+        box.shadowOffset = _titleShadowOffset;
+        box.minimumFontSize = _titleMinimumFontSize;
         box.draw(ctx, _titleInsets.inset(content));
     }
     if (_showsTouch && isHighlighted()) {

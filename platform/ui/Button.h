@@ -24,6 +24,14 @@ public:
     void setBackgroundImage(const StretchableImage& image, unsigned state = ControlStateNormal);
     void setTitle(std::optional<std::string> title, unsigned state = ControlStateNormal);
     void setTitleColor(const gfx::Color& color, unsigned state = ControlStateNormal);
+    // The title's shadow, in the colour of the state (none by default) at one offset for all states.
+    void setTitleShadowColor(const gfx::Color& color, unsigned state = ControlStateNormal);
+    gfx::Color titleShadowColorForState(unsigned state) const;
+    geom::Size titleShadowOffset() const { return _titleShadowOffset; }
+    void setTitleShadowOffset(geom::Size offset);
+    // When set, a title too wide for the button is set in a smaller size, down to this one.
+    std::optional<float> titleMinimumFontSize() const { return _titleMinimumFontSize; }
+    void setTitleMinimumFontSize(std::optional<float> size);
     StretchableImage imageForState(unsigned state) const;
     StretchableImage backgroundImageForState(unsigned state) const;
     std::string titleForState(unsigned state) const;
@@ -62,6 +70,9 @@ private:
     std::map<unsigned, StretchableImage> _backgrounds;
     std::map<unsigned, std::string> _titles;
     std::map<unsigned, gfx::Color> _titleColors;
+    std::map<unsigned, gfx::Color> _titleShadowColors;
+    geom::Size _titleShadowOffset{0.0f, -1.0f};
+    std::optional<float> _titleMinimumFontSize;
     std::optional<text::Font> _titleFont;
     EdgeInsets _titleInsets, _imageInsets, _contentInsets;
     bool _showsTouch = false;

@@ -309,11 +309,21 @@ const Layer::RunningAnimation* Layer::runningFor(const std::string& keyPath) con
 }
 
 float Layer::presentationOpacity() const {
+    float opacity = _opacity;
     if (auto* r = runningFor("opacity")) {
         auto v = r->animation->valueAt(localTime(*r, currentTime()));
-        if (auto* f = std::get_if<float>(&v)) return *f;
+        if (auto* f = std::get_if<float>(&v)) opacity = *f;
     }
-    return _opacity;
+    // A fade transition shows the layer coming in from nothing over its duration.
+    const double now = currentTime();
+    for (const auto& running : _animations) {
+        const Animation& a = *running.animation;
+        if (a.kind() != Animation::Kind::Transition || a.transitionType() != TransitionType::Fade) continue;
+        const double elapsed = now - running.beginTime;
+        if (elapsed < 0.0 || elapsed >= a.duration()) continue;
+        opacity *= static_cast<float>(a.progressAt(elapsed));
+    }
+    return opacity;
 }
 
 geom::Point Layer::presentationPosition() const {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/graphics/Context.h"
+#include "platform/graphics/Path.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/ViewController.h"
@@ -47,6 +49,72 @@ public:
 private:
     PopoverController* _owner;
 };
+
+// The arrow that points from the panel at the rectangle the popover comes from, in the panel's colour.
+class PopoverArrow : public View {
+public:
+    PopoverArrow(const geom::Rect& frame, PopoverArrowDirection direction, const gfx::Color& color)
+        : View(frame), _direction(direction), _color(color) {
+        setBackgroundColor(gfx::Color::clear());
+        setUserInteractionEnabled(false);
+    }
+    std::string className() const override { return "PopoverArrow"; }
+    bool drawsContent() const override { return true; }
+    void drawRect(const geom::Rect&, gfx::Context& context) override {
+        const geom::Rect b = bounds();
+        gfx::Path triangle;
+        switch (_direction) {
+            case PopoverArrowDirectionUp:
+                triangle.moveToPoint({b.minX(), b.maxY()});
+                triangle.addLineToPoint({b.midX(), b.minY()});
+                triangle.addLineToPoint({b.maxX(), b.maxY()});
+                break;
+            case PopoverArrowDirectionDown:
+                triangle.moveToPoint({b.minX(), b.minY()});
+                triangle.addLineToPoint({b.midX(), b.maxY()});
+                triangle.addLineToPoint({b.maxX(), b.minY()});
+                break;
+            case PopoverArrowDirectionLeft:
+                triangle.moveToPoint({b.maxX(), b.minY()});
+                triangle.addLineToPoint({b.minX(), b.midY()});
+                triangle.addLineToPoint({b.maxX(), b.maxY()});
+                break;
+            default:
+                triangle.moveToPoint({b.minX(), b.minY()});
+                triangle.addLineToPoint({b.maxX(), b.midY()});
+                triangle.addLineToPoint({b.minX(), b.maxY()});
+                break;
+        }
+        triangle.closeSubpath();
+        context.setFillColor(_color);
+        context.fillPath(triangle);
+    }
+
+private:
+    PopoverArrowDirection _direction;
+    gfx::Color _color;
+};
+
+namespace {
+
+// The arrow's frame for a panel placed next to an anchor, both in the window: a base twice its length wide,
+// centred on the anchor and kept within the panel's side, clear of the rounded corners.
+geom::Rect arrowFrameFor(const geom::Rect& panel, const geom::Rect& anchor, PopoverArrowDirection direction) {
+    const float a = PopoverController::kArrowLength, inset = 8.0f + a;
+    const bool vertical = direction == PopoverArrowDirectionUp || direction == PopoverArrowDirectionDown;
+    if (vertical) {
+        const float x =
+            std::clamp(anchor.midX(), panel.minX() + inset, std::max(panel.minX() + inset, panel.maxX() - inset));
+        const float y = direction == PopoverArrowDirectionUp ? panel.minY() - a : panel.maxY();
+        return {x - a, y, 2 * a, a};
+    }
+    const float y =
+        std::clamp(anchor.midY(), panel.minY() + inset, std::max(panel.minY() + inset, panel.maxY() - inset));
+    const float x = direction == PopoverArrowDirectionLeft ? panel.minX() - a : panel.maxX();
+    return {x, y - a, a, 2 * a};
+}
+
+}  // namespace
 
 PopoverController::PopoverController(std::shared_ptr<ViewController> content) : _content(std::move(content)) {}
 
@@ -125,7 +193,8 @@ geom::Rect PopoverController::place(geom::Size size, const geom::Rect& anchor, c
     return r;
 }
 
-void PopoverController::presentPopoverFromRect(const geom::Rect& rect, View* inView, unsigned permitted, bool) {
+void PopoverController::presentPopoverFromRect(const geom::Rect& rect, View* inView, unsigned permitted,
+                                               bool animated) {
     if (!inView || !_content) return;
     Window* window = inView->window();
     if (!window) return;
@@ -150,8 +219,16 @@ void PopoverController::presentPopoverFromRect(const geom::Rect& rect, View* inV
     _content->_popover = this;
     shown().push_back(this);
     layoutPanel();
-    _content->viewWillAppear(false);
-    _content->viewDidAppear(false);
+    if (animated) {
+        // The panel and its arrow fade in together; what they show is in place from the start.
+        for (View* part : {_panel.get(), _arrowView.get()}) {
+            if (part == nullptr) continue;
+            part->setAlpha(0.0f);
+            View::animateNamed("popoverAppear", kAppearDuration, [part] { part->setAlpha(1.0f); });
+        }
+    }
+    _content->viewWillAppear(animated);
+    _content->viewDidAppear(animated);
 }
 
 void PopoverController::layoutPanel() {
@@ -159,6 +236,10 @@ void PopoverController::layoutPanel() {
     const geom::Rect area = _backdrop->bounds();
     const geom::Rect frame = place(_size, _anchor, area, _permitted, _arrow);
     _panel->setFrame(frame);
+    if (_arrowView) _arrowView->removeFromSuperview();
+    _arrowView =
+        std::make_shared<PopoverArrow>(arrowFrameFor(frame, _anchor, _arrow), _arrow, _panel->backgroundColor());
+    _backdrop->insertSubviewBelow(_arrowView, _panel.get());
     if (_content) {
         auto v = _content->view();
         v->setFrame({{0, 0}, _size});
@@ -168,6 +249,10 @@ void PopoverController::layoutPanel() {
 }
 
 geom::Rect PopoverController::panelFrame() const { return _panel && _visible ? _panel->frame() : geom::Rect::null(); }
+
+geom::Rect PopoverController::arrowFrame() const {
+    return _arrowView && _visible ? _arrowView->frame() : geom::Rect::null();
+}
 
 void PopoverController::dismissPopoverAnimated(bool) {
     if (!_visible) return;
@@ -185,6 +270,7 @@ void PopoverController::dismissPopoverAnimated(bool) {
     }
     _backdrop.reset();
     _panel.reset();
+    _arrowView.reset();
 }
 
 void PopoverController::tappedOutside(View*) {

@@ -60,6 +60,11 @@ public:
     // The direction the arrow points while shown, and the panel's frame in the window.
     PopoverArrowDirection arrowDirection() const { return _arrow; }
     geom::Rect panelFrame() const;
+    // The arrow's frame in the window: a triangle between the panel and the rectangle it comes from, its tip at
+    // the rectangle's edge, kept within the panel's side. The null rectangle while not shown.
+    geom::Rect arrowFrame() const;
+    // The time an animated presentation takes to fade the panel in.
+    static constexpr double kAppearDuration = 0.2;
 
     // Where a panel of `size` goes next to `anchor` (both in the window) within `area`, and which way its arrow
     // then points: the first permitted direction, in the order up, down, left, right, that fits; the roomiest
@@ -81,6 +86,7 @@ private:
     std::vector<std::weak_ptr<View>> _passthrough;
     std::shared_ptr<View> _backdrop;
     std::shared_ptr<View> _panel;
+    std::shared_ptr<View> _arrowView;
     geom::Rect _anchor;
     unsigned _permitted = PopoverArrowDirectionAny;
     PopoverArrowDirection _arrow = PopoverArrowDirectionUp;

@@ -59,6 +59,20 @@ TEST_F(ChooserTest, MarginsLetTheEndItemsReachTheCentreAndSelectingSendsNothing)
     EXPECT_EQ(chooser->listSubviews().size(), 4u);
 }
 
+TEST_F(ChooserTest, ThePictureShowsTheChosenItemUnderTheCentre) {
+    chooser->addItems(std::vector<std::string>{"a.png", "b.png", "c.png", "d.png"});
+    chooser->setSelectedOption(2);
+    driver.pump();
+    auto picture = driver.renderLayer(chooser->layer());
+    ASSERT_TRUE(picture);
+    const auto centre = picture->pixel(158, 25);
+    EXPECT_GT(centre.b, 200);  // the blue third item
+    EXPECT_LT(centre.r, 50);
+    const auto left = picture->pixel(158 - 60, 25);
+    EXPECT_GT(left.g, 200);                 // the green one before it
+    EXPECT_EQ(picture->pixel(5, 25).a, 0);  // past the first item's margin: nothing
+}
+
 TEST_F(ChooserTest, ATapChoosesTheItemAndSendsTheEventAlsoWhenChosenAlready) {
     chooser->addItems(std::vector<std::string>{"a.png", "b.png", "c.png", "d.png"});
     chooser->setSelectedOption(0);
@@ -125,6 +139,13 @@ TEST(StepperTest, TapsStepWithinTheBoundsAndHoldingRepeatsEveryTenthOfASecond) {
         SettingsEventTouchUp);
     driver.window()->addSubview(stepper);
     driver.pump();
+    auto picture = driver.renderLayer(stepper->layer());
+    ASSERT_TRUE(picture);
+    EXPECT_GT(picture->pixel(20, 20).b, 200);   // the minus button
+    EXPECT_GT(picture->pixel(130, 20).b, 200);  // the plus button
+    const auto middle = picture->pixel(60, 5);  // the backdrop, above the label's text
+    EXPECT_GT(middle.r, 200);
+    EXPECT_GT(middle.a, 250);
 
     driver.tapView(stepper->minusButton());  // at min: nothing, no event
     EXPECT_EQ(stepper->value(), 1);

@@ -201,6 +201,15 @@ TEST(ImageTest, ResourcePicturesAreFoundByName) {
     EXPECT_EQ(dense->size(), plain->size());
     EXPECT_FALSE(Image::named("missing.png"));
     EXPECT_FALSE(Image::named("../" + dir.filename().string() + "/logo.png"));
+    // Each picture is decoded once per resource folder; a picture that is missing is looked for again.
+    EXPECT_EQ(Image::named("logo.png"), plain);
+    EXPECT_EQ(Image::named("logo.png", 2.0f), dense);
+    writeFile(dir / "missing.png", *halfTransparent()->pngData());
+    EXPECT_TRUE(Image::named("missing.png"));
+    const TemporaryFolder other;
+    writeFile(std::filesystem::path(other.path()) / "logo.png", *halfTransparent()->resized({8, 4})->pngData());
+    setenv("SKEMO_RESOURCES", other.path().c_str(), 1);
+    EXPECT_EQ(Image::named("logo.png")->pixelWidth(), 8);
 
     if (old) {
         setenv("SKEMO_RESOURCES", saved.c_str(), 1);

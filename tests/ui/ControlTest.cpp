@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Control.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 
@@ -285,3 +287,50 @@ TEST(LabelTest, TextThatDoesNotFitIsCutWhereTheModeSaysOrSetSmaller) {
 }
 
 }  // namespace
+
+TEST(SwitchAndPageControlTest, TapsTurnTheSwitchAndMoveThePageAndSayItOnce) {
+    auto window = ui::Window::create({0, 0, 400, 400});
+    window->makeKeyAndVisible();
+    double now = 1.0;
+    auto tap = [&](geom::Point p) {
+        window->handleTouches({{1, TouchPhase::Began, p}}, now);
+        window->handleTouches({{1, TouchPhase::Ended, p}}, now + 0.05);
+        now += 1.0;
+    };
+
+    auto toggle = ui::Switch::create({10, 10, 200, 200});
+    EXPECT_EQ(toggle->frame(), geom::Rect(10, 10, 79, 27));
+    window->addSubview(toggle);
+    int changes = 0;
+    toggle->addTarget(
+        this, [&](ui::Control&, const ui::Event*) { ++changes; }, ui::ControlEventValueChanged);
+    toggle->setOn(true);
+    EXPECT_EQ(changes, 0);  // set by code: nothing said
+    EXPECT_GT(toggle->knobRect().minX(), 40);
+    tap({30, 20});
+    EXPECT_FALSE(toggle->isOn());
+    EXPECT_EQ(changes, 1);
+    EXPECT_LT(toggle->knobRect().minX(), 10);
+
+    auto pages = ui::PageControl::create({0, 100, 200, 36});
+    pages->setNumberOfPages(3);
+    window->addSubview(pages);
+    int moved = 0;
+    pages->addTarget(
+        this, [&](ui::Control&, const ui::Event*) { ++moved; }, ui::ControlEventValueChanged);
+    tap({150, 118});
+    tap({150, 118});
+    tap({150, 118});  // at the last page: no move, nothing said
+    EXPECT_EQ(pages->currentPage(), 2);
+    EXPECT_EQ(moved, 2);
+    tap({20, 118});
+    EXPECT_EQ(pages->currentPage(), 1);
+    EXPECT_EQ(moved, 3);
+    pages->setCurrentPage(7);
+    EXPECT_EQ(pages->currentPage(), 2);
+    EXPECT_EQ(pages->dotRect(1).midX(), 100);
+    pages->setHidesForSinglePage(true);
+    pages->setNumberOfPages(1);
+    EXPECT_TRUE(pages->isHidden());
+    EXPECT_EQ(pages->currentPage(), 0);
+}

@@ -9,6 +9,7 @@
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/View.h"
@@ -178,6 +179,37 @@ TEST(LayerTest, ShadowsFallOutsideTheLayerAndMaskingClipsTheSublayers) {
 }
 
 }  // namespace
+
+TEST(LayerTest, ABorderFollowsTheInsideOfTheBoundsAndAFadeTransitionComesInFromNothing) {
+    HeadlessDriver driver;
+    auto view = ui::View::create({10, 10, 40, 40});
+    view->setBackgroundColor(gfx::Color::white());
+    view->layer().setBorderColor(gfx::Color::rgb(1, 0, 0));
+    view->layer().setBorderWidth(2.0f);
+    driver.window()->addSubview(view);
+    auto picture = driver.renderLayer(view->layer());
+    ASSERT_TRUE(picture);
+    EXPECT_GT(picture->pixel(0, 20).r, 200);
+    EXPECT_LT(picture->pixel(0, 20).g, 60);
+    EXPECT_GT(picture->pixel(20, 20).g, 200);  // inside stays white
+
+    ui::View::animateNamed("fadeBox", 1.0, [&] { view->setAlpha(0.5f); });
+    auto running = view->layer().animationForKey("opacity");
+    ASSERT_TRUE(running);
+    EXPECT_EQ(running->name(), "fadeBox");
+
+    auto fresh = ui::View::create({60, 10, 40, 40});
+    fresh->setBackgroundColor(gfx::Color::black());
+    driver.window()->addSubview(fresh);
+    fresh->layer().addAnimation(
+        ui::Animation::transition(ui::TransitionType::Fade, ui::TransitionSubtype::FromRight, 1.0), "transition");
+    driver.advance(0.5);
+    const auto halfway = driver.renderLayer(fresh->layer())->pixel(20, 20);
+    EXPECT_GT(halfway.a, 60);  // partly there
+    EXPECT_LT(halfway.a, 200);
+    driver.advance(1.0);
+    EXPECT_GT(driver.renderLayer(fresh->layer())->pixel(20, 20).a, 250);
+}
 
 TEST(LayerDeathTest, ALayerChangedOffTheMainThreadStopsTheProgram) {
 #if !SKEMO_THREAD_CHECKS

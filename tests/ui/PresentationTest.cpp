@@ -96,6 +96,16 @@ TEST(PresentationTest, PopoversHangByTheirArrowAndCloseOnATapOutside) {
     EXPECT_LE(frame.maxX(), 768 - ui::PopoverController::kScreenMargin);
     EXPECT_EQ(driver.visiblePopovers().size(), 1u);
 
+    // The arrow stands between the anchor and the panel, under the anchor's middle, and the panel fades in.
+    const Rect arrow = popover->arrowFrame();
+    EXPECT_EQ(arrow.maxY(), frame.minY());
+    EXPECT_EQ(arrow.minY(), 64);
+    EXPECT_GE(arrow.minX(), frame.minX());
+    EXPECT_LE(arrow.maxX(), frame.maxX());
+    EXPECT_NEAR(arrow.midX(), 622, 0.01);
+    EXPECT_EQ(driver.animationsOf(driver.window()->subviews().back()->subviews().back()->layer()),
+              std::vector<std::string>{"opacity"});
+
     driver.tap({frame.midX(), frame.midY()});  // inside: stays
     EXPECT_TRUE(popover->isPopoverVisible());
     driver.advance(1);
