@@ -127,8 +127,14 @@ std::optional<Manifest> readManifest(const std::filesystem::path& file, std::vec
             }
         }
         for (std::size_t i = 3; i < fields.size(); ++i) {
-            if (!manifest.stateFor(fields[i])) fault("unknown state " + fields[i]);
-            entry.states.push_back(fields[i]);
+            const bool base = fields[i].starts_with('=');
+            const std::string suffix = base ? fields[i].substr(1) : fields[i];
+            if (!manifest.stateFor(suffix)) fault("unknown state " + suffix);
+            if (base) {
+                entry.baseState = suffix;
+            } else {
+                entry.states.push_back(suffix);
+            }
         }
         std::vector<std::string> variants{entry.name};
         for (const std::string& suffix : entry.states) variants.push_back(entry.name + suffix);

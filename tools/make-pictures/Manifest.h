@@ -18,6 +18,9 @@ struct PictureEntry {
     std::vector<std::string> layers;
     // The state suffixes ("_high", "_over"); each names a stylesheet rule of the manifest.
     std::vector<std::string> states;
+    // A picture that is itself a state of another name ("done_high" beside "done~ipad"): the state whose
+    // stylesheet the picture is rendered with, written "=_high" in the manifest.
+    std::string baseState;
     int line = 0;
 };
 

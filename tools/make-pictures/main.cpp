@@ -178,7 +178,11 @@ int main(int argc, char** argv) {
     std::vector<Job> jobs;
     for (std::size_t i = 0; i < manifest->pictures.size(); ++i) {
         const PictureEntry& entry = manifest->pictures[i];
-        std::vector<std::pair<std::string, std::string>> variants{{entry.name, common}};
+        const std::string base =
+            entry.baseState.empty()
+                ? common
+                : common + "\n" + readText(folder / manifest->stateFor(entry.baseState)->stylesheet);
+        std::vector<std::pair<std::string, std::string>> variants{{entry.name, base}};
         for (const std::string& suffix : entry.states) {
             variants.emplace_back(entry.name + suffix,
                                   common + "\n" + readText(folder / manifest->stateFor(suffix)->stylesheet));
