@@ -9,10 +9,10 @@
 // bytes, references one byte wide unless told otherwise; `offsets` may name other places than where the objects
 // were put.
 struct HandMade {
-    std::vector<base::Data> objects;
+    std::vector<base::Data> objects = {};
     std::uint64_t top = 0;
     std::uint8_t refSize = 1;
-    std::vector<std::uint64_t> offsets;
+    std::vector<std::uint64_t> offsets = {};
 
     base::Data bytes() const {
         base::Data d{'b', 'p', 'l', 'i', 's', 't', '0', '0'};
