@@ -17,7 +17,6 @@ void ZNShapeCircleModel::initWithObject(const base::KeyValueSource& source) {
     setPoints(std::nullopt);
     calculatePath();
     if (_currentUndo) _currentUndo->enableUndoRegistration();
-    commitDocument(false);
 }
 
 void ZNShapeCircleModel::calculatePath() {

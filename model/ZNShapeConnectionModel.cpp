@@ -48,7 +48,6 @@ void ZNShapeConnectionModel::applyCreationDefaults() {
     _closed = false;
     _selectable = true;
     _draggable = false;
-    _lineWidth = main.lineWidth();
     _connectionStyle = _internalConnectionStyle = main.connectionStyle();
     _headArrowStyle = main.headArrowStyle();
     _tailArrowStyle = main.tailArrowStyle();
@@ -75,7 +74,7 @@ std::shared_ptr<ZNShapeConnectionModel> ZNShapeConnectionModel::createWithObj1(
         connection->_loading = false;
         // The defaults and ends were set on the fields directly; the store must see them too, or a reopened
         // document would take the connection for a plain item.
-        connection->persistAll();
+        connection->finishCreation(CreationCommit::None);
     }
     if (const auto document = ItemDocument::current()) document->commit();
     return connection;
@@ -267,6 +266,7 @@ void ZNShapeConnectionModel::reset() {
     const geom::Point e = end();
     _position = {s.x + (e.x - s.x) * 0.5f, s.y + (e.y - s.y) * 0.5f};
     const MainObject& main = mainObj();
+    _lineWidth = main.lineWidth();
     _fillColor = main.fillColor();
     _strokeColor = main.strokeColor();
     _fontName = main.fontName();

@@ -8,7 +8,6 @@ void ZNShapeCustomModel::initWithObject(const base::KeyValueSource& source) {
     ZNShapeModelObject::initWithObject(source);
     _shapeType = ShapeTypeFreeCurve;
     calculatePath();
-    commitDocument(false);
 }
 
 void ZNShapeCustomModel::calculatePath() {

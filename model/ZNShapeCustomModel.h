@@ -11,7 +11,7 @@ public:
     std::string className() const override { return entityName; }
 
     static std::shared_ptr<ZNShapeCustomModel> createWithPoints(const ZNPointsArray* points) {
-        return newItem<ZNShapeCustomModel>(points);
+        return newItemWithPoints<ZNShapeCustomModel>(points);
     }
     static std::shared_ptr<ZNShapeCustomModel> createWithObject(const base::KeyValueSource& source) {
         return newCopy<ZNShapeCustomModel>(source);
@@ -21,6 +21,8 @@ public:
     void awakeFromFetch() override;
 
 protected:
+    // A copy is saved with the document when it saves every change.
+    CreationCommit copyCommit() const override { return CreationCommit::IfAutoCommit; }
     void initWithObject(const base::KeyValueSource& source) override;
 };
 

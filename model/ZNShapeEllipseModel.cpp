@@ -14,7 +14,6 @@ void ZNShapeEllipseModel::initWithObject(const base::KeyValueSource& source) {
     _closed = true;
     setPoints(std::nullopt);
     calculatePath();
-    commitDocument(false);
 }
 
 void ZNShapeEllipseModel::calculatePath() {

@@ -25,6 +25,8 @@ public:
     void awakeFromFetch() override;
 
 protected:
+    // A copy is saved with the document when it saves every change.
+    CreationCommit copyCommit() const override { return CreationCommit::IfAutoCommit; }
     void initWithObject(const base::KeyValueSource& source) override;
 
 private:

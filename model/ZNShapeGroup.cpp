@@ -24,7 +24,7 @@ std::shared_ptr<ZNShapeGroup> ZNShapeGroup::createWithItems(
     group->_shapeType = ShapeTypeGroup;
     group->calcFrame();
     group->_position = {group->_frame.midX(), group->_frame.midY()};
-    group->persistAll();
+    group->finishCreation(CreationCommit::None);
     return group;
 }
 

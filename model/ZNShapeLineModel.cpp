@@ -18,7 +18,6 @@ constexpr float kBandOverhang = 1.0f;
 void ZNShapeLineModel::initWithObject(const base::KeyValueSource& source) {
     ZNShapeModelObject::initWithObject(source);
     calculatePath();
-    commitDocument(false);
 }
 
 std::pair<geom::Point, geom::Point> ZNShapeLineModel::localEnds() const {

@@ -28,6 +28,8 @@ public:
     bool hitTestForPoint(geom::Point point) const override;
 
 protected:
+    // A copy is saved with the document when it saves every change.
+    CreationCommit copyCommit() const override { return CreationCommit::IfAutoCommit; }
     void initWithObject(const base::KeyValueSource& source) override;
 
 private:

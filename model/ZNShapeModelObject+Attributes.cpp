@@ -334,7 +334,7 @@ void ZNShapeModelObject::pullStoredAttributes() {
 }
 
 void ZNShapeModelObject::persist(std::string_view name) {
-    if (entity()) setPrimitiveValueForKey(storedValue(name), name);
+    if (entity() && !_creating) setPrimitiveValueForKey(storedValue(name), name);
 }
 
 void ZNShapeModelObject::persistAll() {

@@ -39,7 +39,7 @@ std::shared_ptr<ZNShapeModelObject> ZNShapeModelObject::self() {
 // ---- Creation
 
 std::shared_ptr<ZNShapeModelObject> ZNShapeModelObject::createWithPoints(const ZNPointsArray* points) {
-    return newItem<ZNShapeModelObject>(points);
+    return newItemWithPoints<ZNShapeModelObject>(points);
 }
 
 std::shared_ptr<ZNShapeModelObject> ZNShapeModelObject::createWithObject(const base::KeyValueSource& source) {
@@ -54,19 +54,31 @@ std::shared_ptr<ZNShapeModelObject> ZNShapeModelObject::newObjectOfClass(std::st
     return item;
 }
 
-std::shared_ptr<ZNShapeModelObject> ZNShapeModelObject::copy() const {
-    auto item = newObjectOfClass(className());
+std::shared_ptr<ZNShapeModelObject> ZNShapeModelObject::newCopyOfClass(std::string_view className,
+                                                                       const base::KeyValueSource& source) {
+    auto item = newObjectOfClass(className);
     if (!item) return nullptr;
     item->initWithPoints(nullptr);
-    item->initWithObject(*this);
-    item->persistAll();
+    item->initWithObject(source);
+    item->finishCreation(item->copyCommit());
     return item;
+}
+
+std::shared_ptr<ZNShapeModelObject> ZNShapeModelObject::copy() const { return newCopyOfClass(className(), *this); }
+
+void ZNShapeModelObject::finishCreation(CreationCommit commit) {
+    _creating = false;
+    persistAll();
+    if (commit == CreationCommit::None) return;
+    const auto document = ItemDocument::current();
+    if (document && (commit == CreationCommit::Always || document->autoCommit())) document->commit();
 }
 
 void ZNShapeModelObject::initWithPoints(const ZNPointsArray* points) {
     const auto document = ItemDocument::current();
     auto me = self();
     _document = document;
+    _creating = true;
 
     _ID = 0;
     _seqn = 0;
@@ -162,12 +174,6 @@ void ZNShapeModelObject::initWithObject(const base::KeyValueSource& source) {
     if (_currentUndo) _currentUndo->enableUndoRegistration();
 }
 
-void ZNShapeModelObject::commitDocument(bool always) {
-    persistAll();
-    const auto document = ItemDocument::current();
-    if (document && (always || document->autoCommit())) document->commit();
-}
-
 // ---- Forms
 
 void ZNShapeModelObject::applyPropertiesFromDictionary(const base::Dictionary& dictionary) {
@@ -199,7 +205,7 @@ std::shared_ptr<ZNShapeModelObject> ZNShapeModelObject::createFromAttributes(std
         if (name == ItemKey::style || name == ItemKey::textColor || name == ItemKey::locked) continue;
         attribute->store(*item, found->second);
     }
-    item->persistAll();
+    item->finishCreation(item->copyCommit());
     item->awakeFromFetch();
     return item;
 }

@@ -238,24 +238,34 @@ public:
     std::shared_ptr<ItemDocument> document() const { return _document.lock(); }
 
 protected:
-    // Has the open document make an object of the kind's entity and runs the creation steps on it.
+    // When a new item is saved with its document: not by itself, when the document saves every change, or always.
+    enum class CreationCommit { None, IfAutoCommit, Always };
+
+    // Has the open document make an object of the kind's entity and gives it the defaults. The creation ends with
+    // finishCreation(), which writes the item to its store record once.
     template <typename Kind>
     static std::shared_ptr<Kind> newItem(const ZNPointsArray* points) {
         auto item = std::dynamic_pointer_cast<Kind>(newObjectOfClass(Kind::entityName));
         if (!item) return nullptr;
         item->initWithPoints(points);
-        item->persistAll();
+        return item;
+    }
+    // A new item made from its points alone, written to the store.
+    template <typename Kind>
+    static std::shared_ptr<Kind> newItemWithPoints(const ZNPointsArray* points) {
+        auto item = newItem<Kind>(points);
+        if (item) item->finishCreation(CreationCommit::None);
         return item;
     }
     // A bare object of the class made by the open document; null when none is open or it cannot make one.
     static std::shared_ptr<ZNShapeModelObject> newObjectOfClass(std::string_view className);
+    // A new item of the class copied from the source: the defaults, the copy's reads, then one write to the store
+    // and the save the kind asks for after a copy.
+    static std::shared_ptr<ZNShapeModelObject> newCopyOfClass(std::string_view className,
+                                                              const base::KeyValueSource& source);
     template <typename Kind>
     static std::shared_ptr<Kind> newCopy(const base::KeyValueSource& source) {
-        auto item = newItem<Kind>(nullptr);
-        if (!item) return nullptr;
-        static_cast<ZNShapeModelObject&>(*item).initWithObject(source);
-        item->persistAll();
-        return item;
+        return std::static_pointer_cast<Kind>(newCopyOfClass(Kind::entityName, source));
     }
 
     // Gives an object just made by the open document the defaults and registers the undo of its creation.
@@ -276,8 +286,11 @@ protected:
     void registerUndo(std::function<void(ZNShapeModelObject&)> call);
     void registerUndoNamed(std::string_view actionName, std::function<void(ZNShapeModelObject&)> call);
     std::shared_ptr<ZNShapeModelObject> self();
-    // Saves the open document; kinds call it after a copy.
-    void commitDocument(bool always);
+    // The end of every creation: the fields are written to the store record, all at once, and the document is
+    // saved as asked.
+    void finishCreation(CreationCommit commit);
+    // The save that follows a copy of the kind: none for the item itself.
+    virtual CreationCommit copyCommit() const { return CreationCommit::None; }
     // Whether a gesture runs on any of the keys.
     bool gestureOn(std::initializer_list<std::string_view> keys) const;
     // The canvas outline from the local one, uniformly scaled or per axis.
@@ -348,6 +361,8 @@ protected:
     float _initRotation = 0.0f;
     bool _loading = false;
     bool _textRotatesWithShape = false;
+    // While an item is being made its setters write nothing to the store record; finishCreation() writes it whole.
+    bool _creating = false;
 };
 
 using ZNShapeModelObjectPtr = std::shared_ptr<ZNShapeModelObject>;

@@ -5,7 +5,6 @@ namespace skemo {
 void ZNShapePolygonModel::initWithObject(const base::KeyValueSource& source) {
     ZNShapeModelObject::initWithObject(source);
     calculatePath();
-    commitDocument(false);
 }
 
 void ZNShapePolygonModel::calculatePath() {

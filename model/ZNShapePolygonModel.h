@@ -11,7 +11,7 @@ public:
     std::string className() const override { return entityName; }
 
     static std::shared_ptr<ZNShapePolygonModel> createWithPoints(const ZNPointsArray* points) {
-        return newItem<ZNShapePolygonModel>(points);
+        return newItemWithPoints<ZNShapePolygonModel>(points);
     }
     static std::shared_ptr<ZNShapePolygonModel> createWithObject(const base::KeyValueSource& source) {
         return newCopy<ZNShapePolygonModel>(source);
@@ -21,6 +21,8 @@ public:
     void awakeFromFetch() override;
 
 protected:
+    // A copy is saved with the document when it saves every change.
+    CreationCommit copyCommit() const override { return CreationCommit::IfAutoCommit; }
     void initWithObject(const base::KeyValueSource& source) override;
 };
 

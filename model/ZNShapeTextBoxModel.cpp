@@ -38,12 +38,11 @@ std::shared_ptr<ZNShapeTextBoxModel> ZNShapeTextBoxModel::createWithFrame(const 
     box->_strokeColor = gfx::Color::clear();
     box->_fillColorString = stringFromColor(box->_fillColor);
     box->_strokeColorString = stringFromColor(box->_strokeColor);
-    box->_textColor = box->mainObj().textColor();
     box->_textAlignment = 1;
     box->_textRotatesWithShape = true;
     box->_innerText = std::string();
     box->calculatePath();
-    box->commitDocument(false);
+    box->finishCreation(CreationCommit::IfAutoCommit);
     return box;
 }
 
@@ -56,9 +55,6 @@ void ZNShapeTextBoxModel::initWithObject(const base::KeyValueSource& source) {
     _textRotatesWithShape = true;
     _textRotation = _rotation;
     calculatePath();
-    // A text box copy is saved at once, whatever the auto-commit switch says: it is how a pasted label reaches
-    // the store before it is edited in place.
-    commitDocument(true);
 }
 
 void ZNShapeTextBoxModel::setRect(const geom::Rect& rect) {

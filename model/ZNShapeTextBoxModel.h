@@ -31,6 +31,9 @@ public:
     void calcTextFrame() override;
 
 protected:
+    // A text box copy is saved at once, whatever the auto-commit switch says: it is how a pasted label reaches
+    // the store before it is edited in place.
+    CreationCommit copyCommit() const override { return CreationCommit::Always; }
     void initWithObject(const base::KeyValueSource& source) override;
 
 private:
