@@ -4,19 +4,19 @@
 
 #include "model/ItemAttributes.h"
 #include "model/ItemKeys.h"
+#include "platform/foundation/UndoManager.h"
 #include "recognition/core/ZNGeomShape.h"
 
 namespace skemo {
 
 void ZNShapeCircleModel::initWithObject(const base::KeyValueSource& source) {
     ZNShapeModelObject::initWithObject(source);
-    if (_currentUndo) _currentUndo->disableUndoRegistration();
+    const base::UndoRegistrationOff off(_currentUndo.get());
     _radius = source.valueForKey(ItemKey::radius).floatValue();
     _shapeType = ShapeTypeCircle;
     _closed = true;
     setPoints(std::nullopt);
     calculatePath();
-    if (_currentUndo) _currentUndo->enableUndoRegistration();
 }
 
 void ZNShapeCircleModel::calculatePath() {

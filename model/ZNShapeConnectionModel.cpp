@@ -9,6 +9,7 @@
 #include "model/ItemValues.h"
 #include "model/LabelMeasure.h"
 #include "model/MainObject.h"
+#include "platform/foundation/UndoManager.h"
 
 namespace skemo {
 
@@ -83,7 +84,7 @@ std::shared_ptr<ZNShapeConnectionModel> ZNShapeConnectionModel::createWithObj1(
 void ZNShapeConnectionModel::initWithObject(const base::KeyValueSource& source) {
     ZNShapeModelObject::initWithObject(source);
     // The copy's keys are part of making it, not changes to undo.
-    if (_currentUndo) _currentUndo->disableUndoRegistration();
+    const base::UndoRegistrationOff off(_currentUndo.get());
     _loading = true;
     _selectable = true;
     _draggable = false;
@@ -92,7 +93,6 @@ void ZNShapeConnectionModel::initWithObject(const base::KeyValueSource& source) 
     copyKeys(classAttributes(), source);
     _internalConnectionStyle = _connectionStyle;
     _loading = false;
-    if (_currentUndo) _currentUndo->enableUndoRegistration();
 }
 
 // ---- Ends
@@ -254,26 +254,27 @@ void ZNShapeConnectionModel::awakeFromFetch() {
 }
 
 void ZNShapeConnectionModel::reset() {
-    if (_currentUndo) _currentUndo->disableUndoRegistration();
-    applyCreationDefaults();
-    _rotation = 0.0f;
-    _selected = false;
-    _locked = false;
-    _hidden = false;
-    _scale = 1.0f;
-    _scaleXY = {1.0f, 1.0f};
-    const geom::Point s = start();
-    const geom::Point e = end();
-    _position = {s.x + (e.x - s.x) * 0.5f, s.y + (e.y - s.y) * 0.5f};
-    const MainObject& main = mainObj();
-    _lineWidth = main.lineWidth();
-    _fillColor = main.fillColor();
-    _strokeColor = main.strokeColor();
-    _fontName = main.fontName();
-    _fontSize = main.fontSize();
-    _textColor = _backupTextColor = main.textColor();
-    _dashStyle = main.dashStyle();
-    if (_currentUndo) _currentUndo->enableUndoRegistration();
+    {
+        const base::UndoRegistrationOff off(_currentUndo.get());
+        applyCreationDefaults();
+        _rotation = 0.0f;
+        _selected = false;
+        _locked = false;
+        _hidden = false;
+        _scale = 1.0f;
+        _scaleXY = {1.0f, 1.0f};
+        const geom::Point s = start();
+        const geom::Point e = end();
+        _position = {s.x + (e.x - s.x) * 0.5f, s.y + (e.y - s.y) * 0.5f};
+        const MainObject& main = mainObj();
+        _lineWidth = main.lineWidth();
+        _fillColor = main.fillColor();
+        _strokeColor = main.strokeColor();
+        _fontName = main.fontName();
+        _fontSize = main.fontSize();
+        _textColor = _backupTextColor = main.textColor();
+        _dashStyle = main.dashStyle();
+    }
     update();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UndoManager.h"
 #include "platform/geometry/GeometryStrings.h"
 
 namespace skemo {
@@ -140,7 +141,7 @@ void ZNShapeModelObject::initWithPoints(const ZNPointsArray* points) {
 }
 
 void ZNShapeModelObject::initWithObject(const base::KeyValueSource& source) {
-    if (_currentUndo) _currentUndo->disableUndoRegistration();
+    const base::UndoRegistrationOff off(_currentUndo.get());
     _loading = true;
 
     copyKeys(classAttributes(), source);
@@ -171,16 +172,16 @@ void ZNShapeModelObject::initWithObject(const base::KeyValueSource& source) {
 
     _frame = geom::Rect(_position, {});
     _loading = false;
-    if (_currentUndo) _currentUndo->enableUndoRegistration();
 }
 
 // ---- Forms
 
 void ZNShapeModelObject::applyPropertiesFromDictionary(const base::Dictionary& dictionary) {
     _loading = true;
-    if (_currentUndo) _currentUndo->disableUndoRegistration();
-    applyKeys(classAttributes(), dictionary);
-    if (_currentUndo) _currentUndo->enableUndoRegistration();
+    {
+        const base::UndoRegistrationOff off(_currentUndo.get());
+        applyKeys(classAttributes(), dictionary);
+    }
     _fillColorString = componentString(_fillColor);
     _strokeColorString = componentString(_strokeColor);
     const auto points = dictionary.find(ItemKey::points);

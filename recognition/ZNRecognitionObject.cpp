@@ -13,6 +13,7 @@
 #include "model/ZNShapeLineModel.h"
 #include "model/ZNShapePolygonModel.h"
 #include "model/ZNStyle.h"
+#include "platform/foundation/UndoManager.h"
 #include "platform/geometry/AffineTransform.h"
 #include "recognition/core/ZNGeomShape.h"
 #include "recognition/core/ZNSegment.h"
@@ -93,9 +94,8 @@ void ZNRecognitionObject::processShapeForPoints(std::shared_ptr<ZNPointsArray> p
                 // itself leaves no trace in the undo history.
                 const auto document = ItemDocument::current();
                 const auto undo = document ? document->undoManager() : nullptr;
-                if (undo) undo->disableUndoRegistration();
+                const base::UndoRegistrationOff off(undo.get());
                 item = ZNShapeLineModel::createWithObject(*this);
-                if (undo) undo->enableUndoRegistration();
                 break;
             }
             case ShapeTypeEllipse:

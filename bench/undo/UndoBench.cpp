@@ -30,9 +30,8 @@ struct Fixture {
 };
 
 void registerGrouped(Fixture& f) {
-    f.undo.beginUndoGrouping();
+    const base::UndoGroup group(&f.undo);
     for (int i = 0; i < actionCount; ++i) f.field.set(i);
-    f.undo.endUndoGrouping();
 }
 
 // Times `work` on a fresh fixture prepared by `setup`; making and freeing the fixture is not timed.
@@ -60,9 +59,8 @@ void BM_RegisterOneGroup(benchmark::State& state) { measure(state, nothing, regi
 void BM_RegisterSeparateGroups(benchmark::State& state) {
     measure(state, nothing, [](Fixture& f) {
         for (int i = 0; i < actionCount; ++i) {
-            f.undo.beginUndoGrouping();
+            const base::UndoGroup group(&f.undo);
             f.field.set(i);
-            f.undo.endUndoGrouping();
         }
     });
 }

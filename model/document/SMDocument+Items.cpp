@@ -4,6 +4,7 @@
 #include "model/ZNShapeGroup.h"
 #include "model/ZNShapeModelObject.h"
 #include "model/document/SMDocument.h"
+#include "platform/foundation/UndoManager.h"
 
 namespace skemo {
 
@@ -28,13 +29,8 @@ void SMDocument::registerItemUndo(const std::shared_ptr<ZNShapeModelObject>& ite
 }
 
 void SMDocument::deleteItems(const std::vector<std::shared_ptr<ZNShapeModelObject>>& items) {
-    const auto& undo = undoManager();
-    if (undo) undo->beginUndoGrouping();
+    const base::UndoGroup group(undoManager().get(), "deleteItems");
     for (const auto& item : items) deleteItem(item);
-    if (undo) {
-        undo->setActionName("deleteItems");
-        undo->endUndoGrouping();
-    }
 }
 
 void SMDocument::deleteItem(const std::shared_ptr<ZNShapeModelObject>& item) {

@@ -36,22 +36,6 @@ constexpr std::uint32_t kConnectionShapeType = 11;
 constexpr const char* kConnectionEntity = "ZNShapeConnectionModel";
 constexpr const char* kDocumentVersion = "2.1";
 
-// Turns undo registration off for the length of a scope.
-class UndoRegistrationOff {
-public:
-    explicit UndoRegistrationOff(base::UndoManager* manager) : _manager(manager) {
-        if (_manager) _manager->disableUndoRegistration();
-    }
-    ~UndoRegistrationOff() {
-        if (_manager) _manager->enableUndoRegistration();
-    }
-    UndoRegistrationOff(const UndoRegistrationOff&) = delete;
-    UndoRegistrationOff& operator=(const UndoRegistrationOff&) = delete;
-
-private:
-    base::UndoManager* _manager;
-};
-
 }  // namespace
 
 SMDocument::SMDocument(std::string ID) : _ID(std::move(ID)) {}
@@ -114,7 +98,7 @@ bool SMDocument::openStore(const std::string& ID) {
 
     auto existing = selectModelsWithTypeName(SMDocumentProperties::entityName);
     if (!existing || existing->empty()) {
-        UndoRegistrationOff off(undoManager().get());
+        base::UndoRegistrationOff off(undoManager().get());
         auto record = std::dynamic_pointer_cast<SMDocumentProperties>(
             insertNewObjectForEntityForName(SMDocumentProperties::entityName));
         if (record) {
@@ -133,7 +117,7 @@ bool SMDocument::hasStore() const {
 std::shared_ptr<SMDocumentProperties> SMDocument::properties() {
     auto records = selectModelsWithTypeName(SMDocumentProperties::entityName);
     if (records && !records->empty()) return std::dynamic_pointer_cast<SMDocumentProperties>(records->front());
-    UndoRegistrationOff off(undoManager().get());
+    base::UndoRegistrationOff off(undoManager().get());
     auto record = std::dynamic_pointer_cast<SMDocumentProperties>(
         insertNewObjectForEntityForName(SMDocumentProperties::entityName));
     if (record) {
@@ -204,7 +188,7 @@ void SMDocument::render() {
 
 void SMDocument::dorender() {
     if (_renderer == nullptr) return;
-    UndoRegistrationOff off(undoManager().get());
+    base::UndoRegistrationOff off(undoManager().get());
     MainObject& state = MainObject::sharedMainObject();
 
     if (auto record = properties()) {

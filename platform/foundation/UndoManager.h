@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Object.h"
@@ -113,6 +114,46 @@ private:
     bool _undoing = false;
     bool _redoing = false;
     std::size_t _levels = 0;
+};
+
+// Turns registration off for a scope and back on when it ends, on every way out of it. Guards nest with each
+// other and with any disabling already in force. A null manager makes the guard do nothing, so that code whose
+// object may have no undo manager needs no test of its own.
+class UndoRegistrationOff {
+public:
+    explicit UndoRegistrationOff(UndoManager* manager) : _manager(manager) {
+        if (_manager) _manager->disableUndoRegistration();
+    }
+    ~UndoRegistrationOff() {
+        if (_manager) _manager->enableUndoRegistration();
+    }
+    UndoRegistrationOff(const UndoRegistrationOff&) = delete;
+    UndoRegistrationOff& operator=(const UndoRegistrationOff&) = delete;
+
+private:
+    UndoManager* _manager;
+};
+
+// Opens an undo group for a scope and ends it when the scope ends, so that everything registered inside is one
+// step (or part of the enclosing group's step). A name given is set on the step as the group ends, after whatever
+// the changes inside named it. A null manager makes the guard do nothing.
+class UndoGroup {
+public:
+    explicit UndoGroup(UndoManager* manager, std::string actionName = {})
+        : _manager(manager), _actionName(std::move(actionName)) {
+        if (_manager) _manager->beginUndoGrouping();
+    }
+    ~UndoGroup() {
+        if (!_manager) return;
+        if (!_actionName.empty()) _manager->setActionName(std::move(_actionName));
+        _manager->endUndoGrouping();
+    }
+    UndoGroup(const UndoGroup&) = delete;
+    UndoGroup& operator=(const UndoGroup&) = delete;
+
+private:
+    UndoManager* _manager;
+    std::string _actionName;
 };
 
 }  // namespace base

@@ -130,9 +130,10 @@ bool ManagedObjectContext::load(const std::shared_ptr<PersistentStore>& store, c
 
     // Waking up is not a change to save or to undo.
     _loading = true;
-    if (_undoManager) _undoManager->disableUndoRegistration();
-    for (const auto& [object, row] : loaded) object->awakeFromFetch();
-    if (_undoManager) _undoManager->enableUndoRegistration();
+    {
+        const base::UndoRegistrationOff off(_undoManager.get());
+        for (const auto& [object, row] : loaded) object->awakeFromFetch();
+    }
     _loading = false;
     return true;
 }

@@ -129,11 +129,12 @@ PersistentStore::~PersistentStore() { close(); }
 void PersistentStore::close() {
     if (_db && _schemaPending) {
         std::string message;
-        bool ok = _db->begin(&message) && adoptSchemaMadeElsewhere(&message);
+        Transaction transaction(*_db);
+        bool ok = transaction.begin(&message) && adoptSchemaMadeElsewhere(&message);
         if (ok && _schemaPending) ok = writeSchema({}, &message);
-        if (ok) ok = _db->commit(&message);
+        if (ok) ok = transaction.commit(&message);
         if (!ok) {
-            _db->rollback();
+            transaction.rollback();
             base::log("Could not create the store at %s: %s", _path.c_str(), message.c_str());
         }
         _schemaPending = false;
@@ -303,9 +304,10 @@ bool PersistentStore::checkSchema(std::map<std::string, std::vector<std::string>
 
 bool PersistentStore::createOrUpgrade(const std::map<std::string, std::vector<std::string>>& existing, bool upgrade,
                                       std::string* error) {
-    if (!_db->begin(error)) return false;
-    if (!writeSchema(existing, error) || !_db->commit(error)) {
-        _db->rollback();
+    Transaction transaction(*_db);
+    if (!transaction.begin(error)) return false;
+    if (!writeSchema(existing, error) || !transaction.commit(error)) {
+        transaction.rollback();
         return fail(error, std::string(upgrade ? "Could not upgrade the store at " : "Could not create the store at ") +
                                _path + ": " + (error ? *error : _db->lastError()));
     }
@@ -552,11 +554,12 @@ bool PersistentStore::save(const Changes& changes, std::vector<std::int64_t>& ne
         SqliteConnection& db;
         ~CacheRestore() { db.execute("PRAGMA cache_size = -2000", nullptr); }
     } cacheRestore{*_db};
-    if (!_db->begin(error)) return fail(error, "Could not save the store at " + _path + ": " + _db->lastError());
+    Transaction transaction(*_db);
+    if (!transaction.begin(error)) return fail(error, "Could not save the store at " + _path + ": " + _db->lastError());
 
     std::string message;
     if (!adoptSchemaMadeElsewhere(&message)) {
-        _db->rollback();
+        transaction.rollback();
         return fail(error, message);
     }
     const bool creating = _schemaPending;
@@ -572,7 +575,7 @@ bool PersistentStore::save(const Changes& changes, std::vector<std::int64_t>& ne
     // save that fails gives the rows back, and the objects are as new as before.
     auto failed = [&](std::string message) {
         resetStatements();
-        _db->rollback();
+        transaction.rollback();
         // The rollback took the tables of a new store with it, and the statements made for them.
         if (creating) {
             for (Table& table : _tables) {
@@ -632,7 +635,7 @@ bool PersistentStore::save(const Changes& changes, std::vector<std::int64_t>& ne
             return failed(_db->lastError());
     }
     resetStatements();
-    if (!_db->commit(&message)) return failed(message);
+    if (!transaction.commit(&message)) return failed(message);
     _schemaPending = false;
     return true;
 }

@@ -44,4 +44,34 @@ private:
     Handle _db;
 };
 
+// One transaction on a connection for the length of a scope. It is rolled back when the scope ends without a
+// commit that succeeded, on every way out of it, so that a failed save leaves the file as it was. rollback()
+// ends it at once, for a caller that has more to undo after the rollback.
+class Transaction {
+public:
+    explicit Transaction(SqliteConnection& db) : _db(db) {}
+    ~Transaction() { rollback(); }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool begin(std::string* error) {
+        _open = _db.begin(error);
+        return _open;
+    }
+    bool commit(std::string* error) {
+        if (!_db.commit(error)) return false;
+        _open = false;
+        return true;
+    }
+    void rollback() {
+        if (!_open) return;
+        _db.rollback();
+        _open = false;
+    }
+
+private:
+    SqliteConnection& _db;
+    bool _open = false;
+};
+
 }  // namespace store

@@ -155,6 +155,59 @@ TEST_F(UndoManagerTest, NothingIsRecordedWhileDisabledAndDisablingNests) {
     EXPECT_FALSE(undo.canUndo());
 }
 
+TEST_F(UndoManagerTest, RegistrationOffGuardsEndOnEveryWayOutAndNest) {
+    const auto setUnrecorded = [&](int value, bool leaveEarly) {
+        const base::UndoRegistrationOff off(&undo);
+        a.set(value);
+        if (leaveEarly) return;
+        const base::UndoRegistrationOff inner(&undo);
+        a.set(value + 1);
+    };
+    inEvent([&] { setUnrecorded(1, true); });
+    inEvent([&] { setUnrecorded(3, false); });
+    EXPECT_TRUE(undo.isUndoRegistrationEnabled());
+    EXPECT_FALSE(undo.canUndo());
+    {
+        // Nests with a disabling already in force, and a guard without a manager does nothing.
+        undo.disableUndoRegistration();
+        { const base::UndoRegistrationOff off(&undo); }
+        const base::UndoRegistrationOff none(nullptr);
+        EXPECT_FALSE(undo.isUndoRegistrationEnabled());
+        undo.enableUndoRegistration();
+    }
+    inEvent([&] { a.set(5); });
+    undo.undo();
+    EXPECT_EQ(a.value, 4);
+}
+
+TEST_F(UndoManagerTest, GroupGuardsMakeOneNamedStepAndCloseOnEveryWayOut) {
+    const auto moveBoth = [&](bool leaveEarly) {
+        const base::UndoGroup group(&undo, "Move");
+        a.set(a.value + 1);
+        {
+            const base::UndoGroup inner(&undo, "Nudge");
+            b.set(b.value + 1);
+        }
+        if (leaveEarly) return;
+        undo.setActionName("Drag");
+    };
+    moveBoth(true);
+    EXPECT_EQ(undo.groupingLevel(), 0);
+    moveBoth(false);
+    EXPECT_EQ(undo.groupingLevel(), 0);
+    // The outer guard's name is set last, over what the changes inside it named.
+    EXPECT_EQ(undo.undoActionName(), "Move");
+    undo.undo();
+    EXPECT_EQ(a.value, 1);
+    EXPECT_EQ(b.value, 1);
+    undo.undo();
+    EXPECT_EQ(a.value, 0);
+    EXPECT_EQ(b.value, 0);
+    EXPECT_FALSE(undo.canUndo());
+    { const base::UndoGroup none(nullptr, "Nothing"); }
+    EXPECT_EQ(undo.groupingLevel(), 0);
+}
+
 TEST_F(UndoManagerTest, UndoRegistrationsBecomeTheRedoAndRedoRegistrationsTheUndo) {
     inEvent([&] { a.set(1); });
     inEvent([&] { a.set(2); });

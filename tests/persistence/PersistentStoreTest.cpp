@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/persistence/PersistentStore.h"
+#include "platform/persistence/SqliteConnection.h"
 #include "tests/persistence/StoreFixture.h"
 
 using base::Value;
@@ -48,6 +49,35 @@ std::string journalMode(const std::string& path) {
 }
 
 }  // namespace
+
+// A transaction guard keeps its changes only when its commit succeeds; any other way out rolls them back.
+TEST_F(StoreTest, ATransactionIsRolledBackUnlessItCommits) {
+    std::string error;
+    auto db = store::SqliteConnection::open(path, true, &error);
+    ASSERT_TRUE(db) << error;
+    ASSERT_TRUE(db->execute("CREATE TABLE t (x INTEGER)", &error)) << error;
+    const auto insert = [&](int x, bool commit) {
+        store::Transaction transaction(*db);
+        if (!transaction.begin(&error)) return false;
+        const std::string sql = "INSERT INTO t VALUES (" + std::to_string(x) + ")";
+        if (!db->execute(sql.c_str(), &error)) return false;
+        if (!commit) return true;  // leaves without committing
+        return transaction.commit(&error);
+    };
+    EXPECT_TRUE(insert(1, false));
+    EXPECT_TRUE(insert(2, true));
+    {
+        // After an early rollback the connection is free for the next transaction, and the guard's end keeps it.
+        store::Transaction transaction(*db);
+        ASSERT_TRUE(transaction.begin(&error));
+        ASSERT_TRUE(db->execute("INSERT INTO t VALUES (3)", &error));
+        transaction.rollback();
+        ASSERT_TRUE(insert(4, true));
+    }
+    auto rows = db->prepare("SELECT group_concat(x) FROM t", &error);
+    ASSERT_EQ(rows.step(), SQLITE_ROW);
+    EXPECT_EQ(rows.columnText(0), "2,4");
+}
 
 TEST_F(StoreTest, StoresFromElsewhereAreCheckedBeforeAnythingIsWritten) {
     struct Case {
