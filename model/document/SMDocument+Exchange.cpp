@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "model/MainObject.h"
+#include "model/document/PartialPackage.h"
 #include "model/document/SMDocument.h"
 #include "platform/foundation/FileWrapper.h"
 #include "platform/foundation/Files.h"
@@ -16,8 +17,11 @@ using base::Files;
 namespace {
 
 // Exchange files are read whole; these bound what a hostile one can make the program read or inflate.
-constexpr std::size_t kMaxExchangeFileSize = std::size_t{512} << 20;
-constexpr std::size_t kMaxInflatedSize = std::size_t{1} << 30;
+// The inflated wrapper is the package's files (FileWrapper bounds them to what a document can hold) with a name, a
+// length and an offset or two for each of its entries.
+constexpr std::size_t kMaxInflatedSize =
+    base::FileWrapper::maximumTotalSize + base::FileWrapper::maximumEntries * std::size_t{512};
+constexpr std::size_t kMaxExchangeFileSize = kMaxInflatedSize;
 constexpr const char* kAudioFolder = "audio";
 
 std::string lowercase(std::string text) {
@@ -80,23 +84,27 @@ bool SMDocument::exportToDiskDocumentWithID(const std::string& ID, bool force) {
 bool SMDocument::importFromPath(const std::string& path) { return importFromPathGivingID(path).has_value(); }
 
 std::optional<std::string> SMDocument::importFromPathGivingID(const std::string& path) {
-    auto bytes = Files::readFile(path, kMaxExchangeFileSize);
-    if (!bytes) return std::nullopt;
-    // A stream that will not inflate is tried as an uncompressed wrapper, which then has to parse on its own.
-    auto inflated = base::Gzip::decompress(*bytes, kMaxInflatedSize, base::Gzip::Uncompressed::PassThrough);
-    auto wrapper = base::FileWrapper::fromSerializedRepresentation(inflated ? *inflated : *bytes);
+    std::shared_ptr<base::FileWrapper> wrapper;
+    {
+        auto bytes = Files::readFile(path, kMaxExchangeFileSize);
+        if (!bytes) return std::nullopt;
+        // A stream that will not inflate is tried as an uncompressed wrapper, which then has to parse on its own.
+        auto inflated = base::Gzip::decompress(*bytes, kMaxInflatedSize, base::Gzip::Uncompressed::PassThrough);
+        if (inflated) bytes.reset();
+        wrapper = base::FileWrapper::fromSerializedRepresentation(inflated ? *inflated : *bytes);
+    }
     if (!wrapper || !wrapper->isDirectory()) {
         base::log("Error importing file: %s is not an exchange file", path.c_str());
         return std::nullopt;
     }
     auto ID = incomingID(path);
-    if (!ID || !createFilePackageForID(*ID)) return std::nullopt;
-    auto package = filePathForID(*ID, DocumentFileTypePackage);
-    if (!wrapper->writeToPath(*package)) {
-        base::log("Error importing file: could not write %s", package->c_str());
+    if (!ID) return std::nullopt;
+    PartialPackage::removeAbandoned();
+    auto package = PartialPackage::reserve();
+    if (!package || !wrapper->writeNewFolder(package->path()) || !package->place(*ID, true)) {
+        base::log("Error importing file: %s could not be taken in as %s", path.c_str(), ID->c_str());
         return std::nullopt;
     }
-    Files::setCreationDate(*package, base::Date::now());
     return ID;
 }
 
@@ -117,14 +125,6 @@ std::optional<std::vector<std::string>> SMDocument::importableFiles() {
 std::optional<std::string> SMDocument::download(const std::string& location) {
     // Extensions are taken without regard to case, as the import list takes them.
     const std::string extension = lowercase(Files::pathExtension(location));
-    if (extension == "smd") {
-        auto ID = incomingID(location);
-        if (!ID || !createFilePackageForID(*ID)) return std::nullopt;
-        auto store = filePathForID(*ID, DocumentFileTypeStore);
-        if (!store || Files::exists(*store) || !Files::move(location, *store)) return std::nullopt;
-        Files::setCreationDate(*filePathForID(*ID, DocumentFileTypePackage), base::Date::now());
-        return ID;
-    }
     if (extension == "smdz") {
         auto ID = importFromPathGivingID(location);
         if (!ID) return std::nullopt;
@@ -132,21 +132,24 @@ std::optional<std::string> SMDocument::download(const std::string& location) {
         if (Files::exists(location) && !Files::remove(location)) {
             base::log("Error: could not remove the imported file %s", location.c_str());
         }
-        Files::setCreationDate(*filePathForID(*ID, DocumentFileTypePackage), base::Date::now());
         return ID;
     }
-    if (extension == "smp") {
-        if (!Files::isFolder(location)) return std::nullopt;
-        auto ID = incomingID(location);
-        if (!ID) return std::nullopt;
-        const std::string data = Files::deletingLastPathComponent(*filePathForID(*ID, DocumentFileTypePackage));
-        if (!Files::isFolder(data) && !Files::createFolder(data)) return std::nullopt;
-        auto package = filePathForID(*ID, DocumentFileTypePackage);
-        if (!Files::move(location, *package)) return std::nullopt;
-        Files::setCreationDate(*package, base::Date::now());
-        return ID;
-    }
-    return std::nullopt;
+    const bool isStore = extension == "smd";
+    if (!isStore && extension != "smp") return std::nullopt;
+    if (!isStore && !Files::isFolder(location)) return std::nullopt;
+    auto ID = incomingID(location);
+    if (!ID) return std::nullopt;
+    // The incoming store or package is copied in under a hidden name and checked there; it is removed from where
+    // it came only once the document is in, so a store that does not open is refused and stays where it was.
+    PartialPackage::removeAbandoned();
+    auto package = PartialPackage::reserve();
+    if (!package) return std::nullopt;
+    const bool copied = isStore ? Files::createFolder(package->path()) &&
+                                      Files::copy(location, Files::join(package->path(), "data.smd"))
+                                : Files::copy(location, package->path());
+    if (!copied || !package->place(*ID, true)) return std::nullopt;
+    if (!Files::remove(location)) base::log("Error: could not remove the taken-in %s", location.c_str());
+    return ID;
 }
 
 }  // namespace skemo

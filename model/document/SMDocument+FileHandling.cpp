@@ -7,6 +7,7 @@
 #include <climits>
 #include <ctime>
 
+#include "model/document/PartialPackage.h"
 #include "model/document/SMDocument.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
@@ -235,9 +236,13 @@ std::optional<std::string> SMDocument::duplicate() const {
     auto source = filePathForID(_ID, DocumentFileTypePackage);
     if (!source || !Files::isFolder(*source)) return std::nullopt;
     auto target = filepathForCopyOfFilepath(*source);
-    if (!target || !Files::copy(*source, *target)) return std::nullopt;
-    Files::setCreationDate(*target, base::Date::now());
-    return getIDFromFilepath(*target);
+    auto ID = target ? getIDFromFilepath(*target) : std::nullopt;
+    if (!ID) return std::nullopt;
+    // The copy is made under a hidden name and takes its own only when it is complete.
+    PartialPackage::removeAbandoned();
+    auto copy = PartialPackage::reserve();
+    if (!copy || !Files::copy(*source, copy->path()) || !copy->place(*ID, false)) return std::nullopt;
+    return ID;
 }
 
 bool SMDocument::renameDocumentWithID(const std::string& oldID, const std::string& newID) {

@@ -17,6 +17,7 @@
 #include "platform/foundation/UndoManager.h"
 #include "platform/geometry/GeometryStrings.h"
 #include "platform/graphics/Image.h"
+#include "platform/persistence/EntityDescription.h"
 #include "platform/persistence/ManagedObject.h"
 #include "platform/persistence/ManagedObjectModel.h"
 #include "platform/persistence/PersistentStoreCoordinator.h"
@@ -107,6 +108,28 @@ bool SMDocument::openStore(const std::string& ID) {
         }
     }
     ZNProgressReport::notifyWithProgress(0.25f);
+    return true;
+}
+
+bool SMDocument::storeOpensAtPath(const std::string& path) {
+    registerModelValueClasses();
+    if (migrator() && !migrator()(path)) {
+        base::log("Unsuccessful migration of file: %s", path.c_str());
+        return false;
+    }
+    auto coordinator = std::make_shared<store::PersistentStoreCoordinator>(managedObjectModel());
+    std::string error;
+    if (!coordinator->addPersistentStore(path, {}, &error)) {
+        base::log("Error: %s", error.c_str());
+        return false;
+    }
+    // Loading every entity tree reads every row, links the relationships and wakes every object, as opening the
+    // document and rendering it will.
+    SMDocument probe("");
+    probe.setPersistentStoreCoordinator(coordinator);
+    for (const auto& entity : managedObjectModel()->entities()) {
+        if (entity->parent() == nullptr && !probe.selectModelsWithTypeName(entity->name())) return false;
+    }
     return true;
 }
 

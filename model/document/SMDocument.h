@@ -170,6 +170,9 @@ public:
     // copy name when that is taken.
     static bool importFromPath(const std::string& path);
     static std::optional<std::string> importFromPathGivingID(const std::string& path);
+    // Whether the store at the path opens as a document store: an older one is migrated there first, its schema
+    // must be ours and every object must load. Incoming documents are checked so before they are taken in.
+    static bool storeOpensAtPath(const std::string& path);
     // The exchange files ("smdz" in any case) lying in the documents folder, as full paths.
     static std::optional<std::vector<std::string>> importableFiles();
     // Takes in a file handed over from outside by its extension: a store ("smd"), an exchange file ("smdz") or a

@@ -30,7 +30,12 @@ EntryKind kindOf(const std::string& path) {
 
 struct Budget {
     std::size_t entries = 0;
+    std::size_t bytes = 0;
     bool spend() { return ++entries <= FileWrapper::maximumEntries; }
+    bool spendBytes(std::size_t size) {
+        bytes += size;
+        return size <= FileWrapper::maximumFileSize && bytes <= FileWrapper::maximumTotalSize;
+    }
 };
 
 }  // namespace
@@ -79,6 +84,10 @@ std::shared_ptr<FileWrapper> FileWrapper::fromPath(const std::string& path) {
             }
             if (kind == EntryKind::File) {
                 auto bytes = Files::readFile(p, maximumFileSize);
+                if (bytes && !budget.spendBytes(bytes->size())) {
+                    log("Error: %s makes the folder larger than the %zu bytes allowed", p.c_str(), maximumTotalSize);
+                    return nullptr;
+                }
                 return bytes ? regularFile(std::move(*bytes)) : nullptr;
             }
             auto names = Files::contentsOfFolder(p);
@@ -120,20 +129,26 @@ std::optional<Data> FileWrapper::serializedRepresentation() const {
 
 std::shared_ptr<FileWrapper> FileWrapper::fromSerializedRepresentation(std::span<const std::uint8_t> bytes) {
     auto top = PropertyList::read(bytes);
-    if (!top || (*top)[kFormatKey] != Value(kFormatTag) || (*top)[kVersionKey] != Value(1)) {
+    Dictionary* fields = top ? top->asDictionary() : nullptr;
+    if (!fields || (*top)[kFormatKey] != Value(kFormatTag) || (*top)[kVersionKey] != Value(1) ||
+        !fields->count(kRootKey)) {
         log("Error: the bytes are not a serialized file wrapper");
         return nullptr;
     }
     Budget budget;
+    // The contents are moved out of the parsed list rather than copied, so a large package is held once.
     struct Parser {
         Budget& budget;
-        std::shared_ptr<FileWrapper> parse(const Value& node, int depth) {
+        std::shared_ptr<FileWrapper> parse(Value& node, int depth) {
             if (depth > maximumDepth || !budget.spend()) return nullptr;
-            if (const Data* data = node.asData()) return regularFile(*data);
-            const Dictionary* entries = node.asDictionary();
+            if (Data* data = node.asData()) {
+                if (!budget.spendBytes(data->size())) return nullptr;
+                return regularFile(std::move(*data));
+            }
+            Dictionary* entries = node.asDictionary();
             if (entries == nullptr) return nullptr;
             auto folder = directory();
-            for (const auto& [name, child] : *entries) {
+            for (auto& [name, child] : *entries) {
                 if (!isValidEntryName(name)) return nullptr;
                 auto wrapper = parse(child, depth + 1);
                 if (!wrapper) return nullptr;
@@ -142,16 +157,31 @@ std::shared_ptr<FileWrapper> FileWrapper::fromSerializedRepresentation(std::span
             return folder;
         }
     } parser{budget};
-    auto root = parser.parse((*top)[kRootKey], 0);
-    if (!root) log("Error: the file wrapper holds a bad entry name, an unknown entry or too many entries");
+    auto root = parser.parse(fields->find(kRootKey)->second, 0);
+    if (!root)
+        log("Error: the file wrapper holds a bad entry name, an unknown entry, too many entries or too many bytes");
     return root;
 }
 
 bool FileWrapper::writeTree(const std::string& path) const {
-    if (!_isDirectory) return Files::writeAtomically(path, _contents);
+    // Only ever into a folder being built, which is flushed to the disk as a whole once it is complete.
+    if (!_isDirectory) return Files::writeNewFile(path, _contents);
     if (!Files::createFolder(path)) return false;
     for (const auto& [name, wrapper] : _entries) {
         if (!wrapper->writeTree(Files::join(path, name))) return false;
+    }
+    return true;
+}
+
+bool FileWrapper::writeNewFolder(const std::string& path) const {
+    if (!_isDirectory) return false;
+    if (Files::exists(path)) {
+        log("Error: could not write a folder at %s: something is there already", path.c_str());
+        return false;
+    }
+    if (!writeTree(path) || !Files::flushToDisk(path)) {
+        if (Files::exists(path)) Files::remove(path);
+        return false;
     }
     return true;
 }
@@ -163,10 +193,7 @@ bool FileWrapper::writeToPath(const std::string& path) const {
         Files::join(folder.empty() ? "." : folder, "." + Files::lastPathComponent(path) + ".incoming-" +
                                                        std::to_string(::getpid()) + "-" + std::to_string(counter++));
     if (!_isDirectory) return Files::writeAtomically(path, _contents);
-    if (!writeTree(temporary)) {
-        if (Files::exists(temporary)) Files::remove(temporary);
-        return false;
-    }
+    if (!writeNewFolder(temporary)) return false;
     if (!Files::replaceFolder(path, temporary)) {
         if (Files::exists(temporary)) Files::remove(temporary);
         return false;

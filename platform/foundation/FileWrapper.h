@@ -18,9 +18,13 @@ namespace base {
 // must be plain single names, the tree's depth and entry count are bounded, and links are never followed or made.
 class FileWrapper {
 public:
+    // The bounds follow what a document package can hold: a store, two pictures and an audio note for each item
+    // of a large drawing. One file (a photo, a long note, a store of a couple of hundred thousand items) fits in
+    // 64 MiB and a whole package in 256 MiB; anything beyond is refused before it is held twice.
     static constexpr int maximumDepth = 32;
     static constexpr std::size_t maximumEntries = 10000;
-    static constexpr std::size_t maximumFileSize = std::size_t{256} << 20;
+    static constexpr std::size_t maximumFileSize = std::size_t{64} << 20;
+    static constexpr std::size_t maximumTotalSize = std::size_t{256} << 20;
 
     static std::shared_ptr<FileWrapper> regularFile(Data contents);
     static std::shared_ptr<FileWrapper> directory();
@@ -46,6 +50,9 @@ public:
 
     // The tree as bytes (a binary property list with a format tag).
     std::optional<Data> serializedRepresentation() const;
+    // Writes a folder's tree as a new folder at `path`, which must not exist yet, and flushes it to the disk with
+    // one sync for the whole tree. On failure nothing is left at the path.
+    bool writeNewFolder(const std::string& path) const;
     // Writes the tree to `path`, replacing what is there in one step: a folder is built beside it first and then
     // put in its place, so a failure leaves the old contents as they were.
     bool writeToPath(const std::string& path) const;

@@ -279,6 +279,24 @@ bool Files::writeAtomically(const std::string& path, std::string_view text) {
     return writeAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+bool Files::writeNewFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, newFileMode()));
+    if (!fd.valid()) return failed("write", path, errno);
+    if (!writeAll(fd.get(), bytes) || !fd.close()) {
+        const int error = errno;
+        ::unlink(path.c_str());
+        return failed("write", path, error);
+    }
+    return true;
+}
+
+bool Files::flushToDisk(const std::string& path) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return failed("flush to the disk", path, errno);
+    if (::syncfs(fd.get()) != 0) return failed("flush to the disk", path, errno);
+    return true;
+}
+
 bool Files::replaceFolder(const std::string& folder, const std::string& replacement) {
     if (const int error = folderError(replacement)) return failed("replace a folder with", replacement, error);
     if (!exists(folder)) return move(replacement, folder);
@@ -354,11 +372,24 @@ std::optional<Data> Files::readFile(const std::string& path, std::size_t maxByte
     return bytes;
 }
 
-bool Files::setCreationDate(const std::string& folder, Date date) {
+bool Files::setCreationDate(const std::string& folder, Date date, bool flush) {
     if (const int error = folderError(folder)) return failed("record the creation date of", folder, error);
     char text[64];
     const int length = std::snprintf(text, sizeof text, "%.6f\n", date.unixTime());
-    return writeAtomically(join(folder, creationRecordName), std::string_view(text, static_cast<std::size_t>(length)));
+    const std::string_view record(text, static_cast<std::size_t>(length));
+    const std::string path = join(folder, creationRecordName);
+    if (flush) return writeAtomically(path, record);
+    // Still one rename, so a reader sees the old record or the new one; the caller's flush makes it durable.
+    const std::string temporary = path + ".new";
+    ::unlink(temporary.c_str());
+    if (!writeNewFile(temporary, std::span(reinterpret_cast<const std::uint8_t*>(record.data()), record.size())))
+        return false;
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return failed("record the creation date of", folder, error);
+    }
+    return true;
 }
 
 std::optional<Date> Files::creationDate(const std::string& folder) {

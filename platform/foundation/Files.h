@@ -53,14 +53,21 @@ public:
     // so a reader sees either the old contents or the new, never a part. On failure the old file is untouched.
     static bool writeAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
     static bool writeAtomically(const std::string& path, std::string_view text);
+    // Writes a new file, which must not exist yet, without flushing it: for a folder being built whole, which
+    // flushToDisk then makes durable at once.
+    static bool writeNewFile(const std::string& path, std::span<const std::uint8_t> bytes);
+    // Makes everything written so far on the file system that holds the path durable, in one sync. A folder of
+    // many new files costs one sync this way rather than one (or two) per file.
+    static bool flushToDisk(const std::string& path);
     // Puts the folder `replacement` in the place of `folder` in one step and removes the old folder. When `folder`
     // does not exist yet the replacement is simply moved there. Both must be on the same file system.
     static bool replaceFolder(const std::string& folder, const std::string& replacement);
     // Reads a whole regular file of at most maxBytes bytes; a larger file is refused rather than read in part.
     static std::optional<Data> readFile(const std::string& path, std::size_t maxBytes);
 
-    // Writes the creation record of a package folder.
-    static bool setCreationDate(const std::string& folder, Date date);
+    // Writes the creation record of a package folder. Unless `flush` is false (the caller flushes the whole folder
+    // itself), the record is on the disk when this returns.
+    static bool setCreationDate(const std::string& folder, Date date, bool flush = true);
     // The date in the folder's creation record, or the folder's modification time when it has no readable record;
     // nothing when the folder is not there.
     static std::optional<Date> creationDate(const std::string& folder);

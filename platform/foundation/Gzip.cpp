@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "platform/foundation/Log.h"
@@ -41,6 +42,52 @@ void feed(z_stream& stream, std::span<const std::uint8_t>& rest) {
     stream.next_in = const_cast<Bytef*>(rest.data());
     stream.avail_in = static_cast<uInt>(take);
     rest = rest.subspan(take);
+}
+
+// Inflates a gzip or zlib stream (concatenated gzip members one after the other, as gunzip reads them), handing
+// each piece of output to the sink, which may stop the work by answering false. False for a damaged or short
+// stream, with one log line.
+template <typename Sink>
+bool inflateStream(std::span<const std::uint8_t> bytes, std::span<std::uint8_t> buffer, Sink&& sink) {
+    z_stream stream{};
+    if (inflateInit2(&stream, detectWindowBits) != Z_OK) {
+        log("Error: could not start inflating: %s", stream.msg ? stream.msg : "out of memory");
+        return false;
+    }
+    StreamGuard<inflateEnd> guard{&stream};
+
+    std::span<const std::uint8_t> rest = bytes;
+    for (;;) {
+        feed(stream, rest);
+        stream.next_out = buffer.data();
+        stream.avail_out = static_cast<uInt>(buffer.size());
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        const std::size_t produced = buffer.size() - stream.avail_out;
+        if (produced && !sink(buffer.first(produced))) return false;
+
+        if (status == Z_STREAM_END) {
+            // Anything after the end that is not another gzip member is ignored.
+            const std::span<const std::uint8_t> after(stream.next_in, stream.avail_in);
+            if (isGzipHeader(after) || (after.empty() && isGzipHeader(rest))) {
+                if (inflateReset(&stream) != Z_OK) return false;
+                continue;
+            }
+            return true;
+        }
+        if (status == Z_BUF_ERROR && stream.avail_in == 0 && rest.empty()) {
+            log("Error: could not inflate: the compressed data ends early");
+            return false;
+        }
+        if (status != Z_OK && status != Z_BUF_ERROR) {
+            log("Error: could not inflate: %s", stream.msg ? stream.msg : "the data is damaged");
+            return false;
+        }
+        if (status == Z_OK && stream.avail_in == 0 && rest.empty() && stream.avail_out != 0) {
+            // All input consumed, room left, and still no end of stream: the stream was cut short.
+            log("Error: could not inflate: the compressed data ends early");
+            return false;
+        }
+    }
 }
 
 }  // namespace
@@ -89,53 +136,25 @@ std::optional<Data> Gzip::decompress(std::span<const std::uint8_t> bytes, std::s
         return Data(bytes.begin(), bytes.end());
     }
 
-    z_stream stream{};
-    if (inflateInit2(&stream, detectWindowBits) != Z_OK) {
-        log("Error: could not start inflating: %s", stream.msg ? stream.msg : "out of memory");
-        return std::nullopt;
-    }
-    StreamGuard<inflateEnd> guard{&stream};
-
+    // The stream is inflated twice: once only to count what it gives, in a small buffer, and once into a buffer of
+    // exactly that size. A stream that gives more than the cap is refused without the memory ever being taken, and
+    // one within it is held once, never in a growing buffer that is copied as it doubles.
+    std::size_t total = 0;
+    std::array<std::uint8_t, outputChunk> scratch;
+    const bool counted = inflateStream(bytes, scratch, [&](std::span<const std::uint8_t> piece) {
+        total += piece.size();
+        if (total <= maxOutput) return true;
+        log("Error: inflated data is larger than the %zu bytes allowed", maxOutput);
+        return false;
+    });
+    if (!counted) return std::nullopt;
     Data out;
-    std::span<const std::uint8_t> rest = bytes;
-    for (;;) {
-        feed(stream, rest);
-        // Never make room for more than one byte past the cap, so going over it is seen without the memory.
-        const std::size_t room = std::min(outputChunk, maxOutput - std::min(maxOutput, out.size()) + 1);
-        const std::size_t used = out.size();
-        out.resize(used + room);
-        stream.next_out = out.data() + used;
-        stream.avail_out = static_cast<uInt>(room);
-        const int status = inflate(&stream, Z_NO_FLUSH);
-        out.resize(out.size() - stream.avail_out);
-
-        if (out.size() > maxOutput) {
-            log("Error: inflated data is larger than the %zu bytes allowed", maxOutput);
-            return std::nullopt;
-        }
-        if (status == Z_STREAM_END) {
-            // gunzip reads concatenated members one after the other; anything else after the end is ignored.
-            const std::span<const std::uint8_t> after(stream.next_in, stream.avail_in);
-            if (isGzipHeader(after) || (after.empty() && isGzipHeader(rest))) {
-                if (inflateReset(&stream) != Z_OK) return std::nullopt;
-                continue;
-            }
-            return out;
-        }
-        if (status == Z_BUF_ERROR && stream.avail_in == 0 && rest.empty()) {
-            log("Error: could not inflate: the compressed data ends early");
-            return std::nullopt;
-        }
-        if (status != Z_OK && status != Z_BUF_ERROR) {
-            log("Error: could not inflate: %s", stream.msg ? stream.msg : "the data is damaged");
-            return std::nullopt;
-        }
-        if (status == Z_OK && stream.avail_in == 0 && rest.empty() && stream.avail_out != 0) {
-            // All input consumed, room left, and still no end of stream: the stream was cut short.
-            log("Error: could not inflate: the compressed data ends early");
-            return std::nullopt;
-        }
-    }
+    out.reserve(total);
+    inflateStream(bytes, scratch, [&](std::span<const std::uint8_t> piece) {
+        out.insert(out.end(), piece.begin(), piece.end());
+        return true;
+    });
+    return out;
 }
 
 }  // namespace base

@@ -55,6 +55,7 @@ std::optional<double> Value::asReal() const {
 
 const std::string* Value::asString() const { return std::get_if<std::string>(&_v); }
 const Data* Value::asData() const { return std::get_if<Data>(&_v); }
+Data* Value::asData() { return std::get_if<Data>(&_v); }
 
 std::optional<Date> Value::asDate() const {
     if (auto p = std::get_if<Date>(&_v)) return *p;

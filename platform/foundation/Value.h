@@ -79,6 +79,7 @@ public:
     std::optional<double> asReal() const;
     const std::string* asString() const;
     const Data* asData() const;
+    Data* asData();
     std::optional<Date> asDate() const;
     const Array* asArray() const;
     Array* asArray();

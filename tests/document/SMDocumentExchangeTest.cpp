@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -29,9 +30,14 @@ protected:
         DocumentsFolder::TearDown();
     }
 
+    // A document with a real store (imports refuse stores that do not open), a thumbnail and an audio note.
     void makePlan() {
-        ASSERT_TRUE(SMDocument::createFilePackageForID("Plan"));
-        write(".data/Plan.smp/data.smd", "store bytes");
+        {
+            auto document = SMDocument::documentWithID("Plan");
+            ASSERT_TRUE(document);
+            ASSERT_TRUE(document->commit());
+        }
+        planStore = read(".data/Plan.smp/data.smd");
         write(".data/Plan.smp/icon.png", "icon bytes");
         fs::create_directories(path(".data/Plan.smp/audio"));
         write(".data/Plan.smp/audio/3.caf", "sound");
@@ -41,10 +47,19 @@ protected:
         std::ifstream in(path(relative));
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+    bool exists(const std::string& relative) { return fs::exists(path(relative)); }
+    // Nothing half-made is left in the packages folder: every entry there is a whole package.
+    void expectOnlyPackages() {
+        for (const auto& entry : fs::directory_iterator(path(".data"))) {
+            EXPECT_EQ(entry.path().extension(), ".smp") << entry.path();
+        }
+    }
     base::Data serializedPlan() {
         auto bytes = base::Gzip::decompress(*SMDocument::exportToNSDataDocumentWithID("Plan"), 1 << 20);
         return *bytes;
     }
+
+    std::string planStore;
 };
 
 }  // namespace
@@ -56,10 +71,10 @@ TEST_F(SMDocumentExchangeTest, ImportWhileTheIDExistsMakesAnIdenticalCopy) {
     EXPECT_EQ(std::system(("gzip -t '" + path("Plan.smdz") + "'").c_str()), 0);
 
     ASSERT_EQ(SMDocument::importFromPathGivingID(path("Plan.smdz")), "Plan-1");
-    EXPECT_EQ(read(".data/Plan-1.smp/data.smd"), "store bytes");
+    EXPECT_EQ(read(".data/Plan-1.smp/data.smd"), planStore);
     EXPECT_EQ(read(".data/Plan-1.smp/icon.png"), "icon bytes");
     EXPECT_FALSE(fs::exists(path(".data/Plan-1.smp/audio")));  // audio stays home unless asked
-    EXPECT_EQ(read(".data/Plan.smp/data.smd"), "store bytes");
+    EXPECT_EQ(read(".data/Plan.smp/data.smd"), planStore);
     EXPECT_TRUE(fs::exists(path(".data/Plan.smp/audio/3.caf")));
     // The copy is dated now, so it lists as the newest.
     EXPECT_EQ(SMDocument::listByDateAscending(false).front()["ID"].stringValue(), "Plan-1");
@@ -90,7 +105,7 @@ TEST_F(SMDocumentExchangeTest, ZlibAndUncompressedContainersImport) {
         .write(reinterpret_cast<const char*>(zlibbed.data()), static_cast<std::streamsize>(zlibbed.size()));
     EXPECT_EQ(SMDocument::importFromPathGivingID(path("Raw.smdz")), "Raw");
     EXPECT_EQ(SMDocument::importFromPathGivingID(path("Zlib.smdz")), "Zlib");
-    EXPECT_EQ(read(".data/Raw.smp/data.smd"), "store bytes");
+    EXPECT_EQ(read(".data/Raw.smp/data.smd"), planStore);
     EXPECT_EQ(read(".data/Zlib.smp/icon.png"), "icon bytes");
 }
 
@@ -141,14 +156,17 @@ TEST_F(SMDocumentExchangeTest, DownloadTakesFilesInByExtension) {
     EXPECT_EQ(SMDocument::download(path("inbox/Plan.smdz")), "Plan-1");
     EXPECT_FALSE(fs::exists(path("inbox/Plan.smdz")));
 
-    write("inbox/Plan.smd", "incoming store");
+    fs::copy_file(path(".data/Plan.smp/data.smd"), path("inbox/Plan.smd"));
     EXPECT_EQ(SMDocument::download(path("inbox/Plan.smd")), "Plan-2");
-    EXPECT_EQ(read(".data/Plan-2.smp/data.smd"), "incoming store");
+    EXPECT_EQ(read(".data/Plan-2.smp/data.smd"), planStore);
+    EXPECT_FALSE(exists("inbox/Plan.smd"));
 
     fs::create_directories(path("inbox/Trip.smp"));
-    write("inbox/Trip.smp/data.smd", "trip");
+    fs::copy_file(path(".data/Plan.smp/data.smd"), path("inbox/Trip.smp/data.smd"));
+    write("inbox/Trip.smp/icon.png", "trip");
     EXPECT_EQ(SMDocument::download(path("inbox/Trip.smp")), "Trip");
-    EXPECT_EQ(read(".data/Trip.smp/data.smd"), "trip");
+    EXPECT_EQ(read(".data/Trip.smp/icon.png"), "trip");
+    EXPECT_FALSE(exists("inbox/Trip.smp"));
 
     write("inbox/notes.txt", "x");
     EXPECT_FALSE(SMDocument::download(path("inbox/notes.txt")));
@@ -181,4 +199,32 @@ TEST_F(SMDocumentExchangeTest, IncomingExtensionsIgnoreCaseAndANamelessFileIsRef
     for (const auto& entry : fs::directory_iterator(path(".data"))) {
         EXPECT_FALSE(entry.path().filename().string().starts_with('.')) << entry.path();
     }
+}
+
+TEST_F(SMDocumentExchangeTest, IncomingDocumentsWhoseStoreDoesNotOpenAreRefusedAndLeaveNothing) {
+    makePlan();
+    fs::create_directories(path("inbox"));
+    write("inbox/Broken.smd", "not a store at all");
+    fs::create_directories(path("inbox/Tampered.smp"));
+    fs::copy_file(path(".data/Plan.smp/data.smd"), path("inbox/Tampered.smp/data.smd"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path("inbox/Tampered.smp/data.smd").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE evil(x)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    // An exchange file whose store is junk, and one with an entry name no file system takes.
+    auto wrapper = base::FileWrapper::fromSerializedRepresentation(serializedPlan());
+    ASSERT_TRUE(wrapper);
+    wrapper->addRegularFile("data.smd", base::Data{'j', 'u', 'n', 'k'});
+    base::Files::writeAtomically(path("inbox/Junk.smdz"), *base::Gzip::compress(*wrapper->serializedRepresentation()));
+    wrapper = base::FileWrapper::fromSerializedRepresentation(serializedPlan());
+    wrapper->addRegularFile(std::string(256, 'n'), base::Data{'!'});
+    base::Files::writeAtomically(path("inbox/Long.smdz"), *base::Gzip::compress(*wrapper->serializedRepresentation()));
+
+    for (const char* incoming : {"inbox/Broken.smd", "inbox/Tampered.smp", "inbox/Junk.smdz", "inbox/Long.smdz"}) {
+        EXPECT_FALSE(SMDocument::download(path(incoming))) << incoming;
+        EXPECT_TRUE(exists(incoming)) << incoming;  // refused, and left where it was
+    }
+    EXPECT_FALSE(SMDocument::importFromPath(path("inbox/Junk.smdz")));
+    EXPECT_EQ(SMDocument::existingIDs(), (std::vector<std::string>{"Plan"}));
+    expectOnlyPackages();
 }

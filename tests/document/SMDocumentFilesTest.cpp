@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -187,4 +190,32 @@ TEST_F(SMDocumentFilesTest, TemplatesInstallOnceWithoutReplacingFiles) {
     // The first template in name order was installed last.
     EXPECT_EQ(listedIDs(false).front(), "A-flow");
     EXPECT_FALSE(SMDocument::templatesNeedInstalling());
+}
+
+TEST_F(SMDocumentFilesTest, ACopyTakesItsNameOnlyWhenWholeAndWhatKilledMakersLeftIsCleared) {
+    makePackage("Plan", 1000);
+    std::ofstream(path(".data/Plan.smp/icon.png")) << "icon";
+    // Half-made packages: one of a process that is gone, one of this process that is still at work.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string abandoned = ".data/.partial-" + std::to_string(gone) + "-3";
+    const std::string working = ".data/.partial-" + std::to_string(::getpid()) + "-999";
+    fs::create_directories(path(abandoned));
+    fs::create_directories(path(working));
+
+    EXPECT_EQ(SMDocument("Plan").duplicate(), "Plan-1");
+    EXPECT_FALSE(fs::exists(path(abandoned)));
+    EXPECT_TRUE(fs::exists(path(working)));
+    std::ifstream icon(path(".data/Plan-1.smp/icon.png"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(icon), {}), "icon");
+    EXPECT_EQ(listedIDs(false), (std::vector<std::string>{"Plan-1", "Plan"}));
+    fs::remove_all(path(working));
+
+    // A copy that cannot be made (a pipe in the package) leaves no document and nothing hidden either.
+    ASSERT_EQ(::mkfifo(path(".data/Plan.smp/pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(SMDocument("Plan").duplicate());
+    for (const auto& entry : fs::directory_iterator(path(".data")))
+        EXPECT_EQ(entry.path().extension(), ".smp") << entry.path();
+    EXPECT_EQ(listedIDs(false), (std::vector<std::string>{"Plan-1", "Plan"}));
 }

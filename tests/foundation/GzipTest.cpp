@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <fstream>
 #include <random>
 
 #include "platform/foundation/Gzip.h"
@@ -24,6 +28,40 @@ Data zlibCompress(const Data& bytes) {
               Z_OK);
     out.resize(size);
     return out;
+}
+
+// A gzip stream of that many zero bytes, made a slice at a time so that the test never holds them.
+Data gzipOfZeros(std::size_t count) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    const Data slice(1 << 20, 0);
+    Data out;
+    std::uint8_t buffer[1 << 16];
+    for (std::size_t left = count;;) {
+        const std::size_t take = std::min(left, slice.size());
+        left -= take;
+        stream.next_in = const_cast<Bytef*>(slice.data());
+        stream.avail_in = static_cast<uInt>(take);
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int status;
+        do {
+            stream.next_out = buffer;
+            stream.avail_out = sizeof buffer;
+            status = deflate(&stream, flush);
+            out.insert(out.end(), buffer, buffer + (sizeof buffer - stream.avail_out));
+        } while (stream.avail_out == 0);
+        if (status == Z_STREAM_END) break;
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+// The address space the process has mapped now, in bytes.
+std::size_t mappedBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
 }  // namespace
@@ -83,6 +121,40 @@ TEST(GzipTest, OutputCapStopsADecompressionBomb) {
     EXPECT_FALSE(Gzip::decompress(bomb, zeros.size() - 1));
     EXPECT_FALSE(Gzip::decompress(bomb, 0));
     EXPECT_EQ(Gzip::decompress(bomb, zeros.size()), zeros);
+}
+
+TEST(GzipTest, InflatingHoldsTheOutputOnceAndARefusedBombNothing) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer maps far more address space than the program uses";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+    GTEST_SKIP() << "a sanitizer maps far more address space than the program uses";
+#endif
+#endif
+    constexpr std::size_t MiB = 1 << 20;
+    const Data accepted = gzipOfZeros(48 * MiB);
+    const Data bomb = gzipOfZeros(128 * MiB);
+    // With the address space bounded to 80 MiB beyond what is mapped, 48 MiB of output fits only when it is held
+    // once (a buffer doubling as it grows needs 96 MiB at its last step), and the bomb only when its output is
+    // never held at all.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    rlimit tight = old;
+    tight.rlim_cur = mappedBytes() + 80 * MiB;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    std::optional<Data> inflated, refused;
+    try {
+        inflated = Gzip::decompress(accepted, 64 * MiB);
+        const bool keep = inflated && inflated->size() == 48 * MiB && inflated->back() == 0;
+        inflated.reset();
+        refused = Gzip::decompress(bomb, 64 * MiB);
+        setrlimit(RLIMIT_AS, &old);
+        EXPECT_TRUE(keep);
+        EXPECT_FALSE(refused);
+    } catch (const std::bad_alloc&) {
+        setrlimit(RLIMIT_AS, &old);
+        FAIL() << "inflating took more memory than its output";
+    }
 }
 
 TEST(GzipTest, UncompressedBytesPassThroughOnlyWhenTheCallerSaysSo) {
