@@ -11,79 +11,13 @@
 #include "model/ZNStyle.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
-#include "platform/persistence/ManagedObjectContext.h"
-#include "platform/persistence/ManagedObjectModel.h"
-#include "platform/persistence/PersistentStoreCoordinator.h"
+#include "tests/items/StoreDocument.h"
 #include "tests/support/ItemsFixture.h"
 #include "tests/support/TemporaryFolder.h"
 
 using namespace skemo;
 
 namespace {
-
-std::shared_ptr<const store::ManagedObjectModel> itemModel() {
-    static const auto model = [] {
-        auto built = std::make_shared<store::ManagedObjectModel>("test");
-        ZNShapeModelObject::addEntities(*built);
-        std::string error;
-        EXPECT_TRUE(built->finish(&error)) << error;
-        return std::shared_ptr<const store::ManagedObjectModel>(built);
-    }();
-    return model;
-}
-
-// A document over a store file: the items are the store's objects.
-class StoreDocument : public ItemDocument {
-public:
-    StoreDocument(const std::string& path, std::shared_ptr<base::UndoManager> undo) : _undo(std::move(undo)) {
-        auto coordinator = std::make_shared<store::PersistentStoreCoordinator>(itemModel());
-        EXPECT_TRUE(coordinator->addPersistentStore(path));
-        context->setPersistentStoreCoordinator(coordinator);
-        context->setUndoManager(_undo);
-    }
-    std::shared_ptr<base::UndoManager> undoManager() const override { return _undo; }
-    ZNShapeModelObjectPtr createModelObjectOfType(std::string_view className) override {
-        return std::dynamic_pointer_cast<ZNShapeModelObject>(context->insertNewObjectForEntityForName(className));
-    }
-    void deleteItems(const std::vector<ZNShapeModelObjectPtr>& items) override {
-        for (const auto& item : items) item->setDeleted(true);
-    }
-    bool autoCommit() const override { return false; }
-    bool commit() override { return context->save(); }
-
-    std::vector<ZNShapeModelObjectPtr> fetchAll() {
-        std::vector<ZNShapeModelObjectPtr> items;
-        store::FetchRequest request;
-        request.entityName = ZNShapeModelObject::entityName;
-        for (const auto& object :
-             context->executeFetchRequest(request).value_or(std::vector<std::shared_ptr<store::ManagedObject>>{})) {
-            if (auto item = std::dynamic_pointer_cast<ZNShapeModelObject>(object)) items.push_back(item);
-        }
-        return items;
-    }
-
-    std::shared_ptr<store::ManagedObjectContext> context = std::make_shared<store::ManagedObjectContext>();
-
-private:
-    std::shared_ptr<base::UndoManager> _undo;
-};
-
-class ItemStoreTest : public ItemsTest {
-protected:
-    void SetUp() override {
-        ItemsTest::SetUp();
-        _path = _folder / "data.smd";
-    }
-
-    std::shared_ptr<StoreDocument> open() {
-        auto opened = std::make_shared<StoreDocument>(_path, document->undoManager());
-        ItemDocument::setCurrent(opened);
-        return opened;
-    }
-
-    TemporaryFolder _folder;
-    std::string _path;
-};
 
 ZNShapeModelObjectPtr polygon(geom::Point at, std::vector<geom::Point> points) {
     return ZNShapePolygonModel::createWithObject(base::DictionarySource(shapeSource(at, points, true)));
