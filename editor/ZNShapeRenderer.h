@@ -173,4 +173,21 @@ private:
     Statistics _statistics;
 };
 
+// A renderer transaction for a scope: opened here unless one is open already, and committed on the way out only
+// when it was opened here, since transactions do not nest and an open one belongs to whoever opened it.
+class ZNRendererTransaction {
+public:
+    ZNRendererTransaction() : _owned(!ZNShapeRenderer::inTransaction()) {
+        if (_owned) ZNShapeRenderer::beginTransaction();
+    }
+    ~ZNRendererTransaction() {
+        if (_owned) ZNShapeRenderer::commitTransaction();
+    }
+    ZNRendererTransaction(const ZNRendererTransaction&) = delete;
+    ZNRendererTransaction& operator=(const ZNRendererTransaction&) = delete;
+
+private:
+    bool _owned;
+};
+
 }  // namespace skemo

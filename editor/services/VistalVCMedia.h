@@ -7,6 +7,14 @@ namespace base {
 struct Notification;
 }
 
+namespace skemo {
+
+// Posted every 0.01 s while an audio note records, with the editor controller as its object; the level of the
+// tick before is in MainObject's audioMixValue by then.
+inline constexpr const char* AudioMeteredNotification = "AudioMeteredNotification";
+
+}  // namespace skemo
+
 namespace skemo::editor {
 
 // The editor controller's audio, video and export half: operations of the editor that the export and media code
