@@ -145,9 +145,10 @@ TEST_F(RecognitionObjectTest, StrokesWhoseItemWouldNotHaveAFinitePlaceMakeNoItem
     // Near a float's limits the engine refuses the stroke; a finite centre can still leave the range when the
     // canvas is zoomed far out. Neither makes an item.
     constexpr float big = 3.0e38f;
-    EXPECT_FALSE(recognise(along({{-big, -big}, {big, -big}, {big, big}, {-big, big}, {-big, -big}}, big / 8)));
+    EXPECT_FALSE(recognise(
+        {{-big, -big}, {0, -big}, {big, -big}, {big, 0}, {big, big}, {0, big}, {-big, big}, {-big, 0}, {-big, -big}}));
     state().setCanvasScale(1e-3f);
-    EXPECT_FALSE(recognise(along({{1e36f, 1e36f}, {2e36f, 1e36f}}, 1e35f)));
+    EXPECT_FALSE(recognise({{1e36f, 1e36f}, {1.5e36f, 1e36f}, {2e36f, 1e36f}}));
     EXPECT_TRUE(document->items.empty());
     state().setCanvasScale(1.0f);
     EXPECT_TRUE(recognise(kRectangle));

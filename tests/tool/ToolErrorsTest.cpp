@@ -18,6 +18,19 @@ namespace {
 // picture. The tool inherits both from the test.
 enum class Setting { plain, standardFolder, smallMemory };
 
+// AddressSanitizer reserves far more address space than the small setting leaves, so under it the tool could not
+// even start; those cases are left to the other builds.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SKEMO_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(SKEMO_UNDER_ADDRESS_SANITIZER)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 class Arranged {
 public:
     Arranged(Setting setting, const std::string& dataHome) : _setting(setting) {
@@ -125,6 +138,7 @@ TEST_F(ToolErrorsTest, BadInputGetsOneLineAStatusAndChangesNothing) {
          Setting::smallMemory},
     };
     for (const Case& c : cases) {
+        if (kAddressSanitizer && c.setting == Setting::smallMemory) continue;
         const auto before = snapshot();
         const Arranged arranged(c.setting, path("xdg"));
         const ToolLines result = run(c.args, c.input);
