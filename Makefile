@@ -3,7 +3,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench fuzz clean
 
 all: build
 
@@ -24,6 +24,10 @@ test: build
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target bench
+
+# Every fuzz target on its seed corpus for FUZZ_SECONDS (30 by default); see scripts/fuzz.
+fuzz: deps
+	@scripts/fuzz
 
 clean:
 	@rm -rf $(BUILD_DIR)
