@@ -10,6 +10,7 @@
 #include "model/ZNBackground.h"
 #include "model/ZNShapeConnectionModel.h"
 #include "model/ZNStyle.h"
+#include "model/document/DocumentLock.h"
 #include "model/document/DocumentModelVersions.h"
 #include "model/document/SMDocumentProperties.h"
 #include "platform/foundation/Files.h"
@@ -41,7 +42,10 @@ constexpr const char* kDocumentVersion = "2.1";
 
 SMDocument::SMDocument(std::string ID) : _ID(std::move(ID)) {}
 
-SMDocument::~SMDocument() = default;
+SMDocument::~SMDocument() {
+    // The store closes (a new one writes its tables then) while the right to write it is still held.
+    setPersistentStoreCoordinator(nullptr);
+}
 
 std::shared_ptr<SMDocument> SMDocument::currentDocument() {
     return std::dynamic_pointer_cast<SMDocument>(ItemDocument::current());
@@ -76,6 +80,14 @@ bool SMDocument::openStore(const std::string& ID) {
         if (!createFilePackageForID(ID)) return false;
         storePath = *filePathForID(ID, DocumentFileTypeStore);
     }
+    // Nothing is read before the right to write is held: the items read now decide the IDs handed out until the
+    // next save.
+    std::string error;
+    _lock = DocumentLock::acquire(base::Files::deletingLastPathComponent(storePath), &error);
+    if (!_lock) {
+        base::log("Error: %s", error.c_str());
+        return false;
+    }
     auto coordinator = std::make_shared<store::PersistentStoreCoordinator>(managedObjectModel());
     ZNProgressReport::notifyWithProgress(0.05f);
 
@@ -84,7 +96,6 @@ bool SMDocument::openStore(const std::string& ID) {
         return false;
     }
     ZNProgressReport::notifyWithProgress(0.2f);
-    std::string error;
     if (!coordinator->addPersistentStore(storePath, {}, &error)) {
         base::log("Error: %s", error.c_str());
         return false;

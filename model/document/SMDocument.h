@@ -29,6 +29,7 @@ class PersistentStore;
 
 namespace skemo {
 
+class DocumentLock;
 class SMDocument;
 class SMDocumentProperties;
 class ZNShapeConnectionModel;
@@ -73,7 +74,9 @@ public:
 
     // Opens the store of the ID, migrating it first when it is of an older version, or creates the package with
     // an empty store and a properties record. Reports progress 0.05, 0.2, 0.23 and 0.25 on the way. Null when
-    // the package cannot be made, the migration fails or the store cannot be opened (each logged).
+    // the package cannot be made, the migration fails or the store cannot be opened (each logged). The document
+    // holds the right to write its package while it lives; one that another process has open is waited for a
+    // short while (DocumentLock::waitSeconds) and then refused.
     static std::shared_ptr<SMDocument> documentWithID(const std::string& ID);
     static std::shared_ptr<SMDocument> documentWithTag(int tag);
 
@@ -210,6 +213,7 @@ private:
     std::string _url;
     bool _autoCommit = true;
     SMDocumentRendererDelegate* _renderer = nullptr;
+    std::shared_ptr<DocumentLock> _lock;
 };
 
 }  // namespace skemo

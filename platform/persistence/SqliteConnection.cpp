@@ -4,6 +4,12 @@
 
 namespace store {
 
+namespace {
+
+constexpr int kBusyTimeoutMilliseconds = 2000;
+
+}  // namespace
+
 std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::string& path, bool create, std::string* error) {
     // A connection is used only on the thread that opened its store, so SQLite need not lock around every
     // call on it.
@@ -22,6 +28,9 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::string& path
     std::unique_ptr<SqliteConnection> connection(new SqliteConnection(std::move(db)));
     sqlite3* handle = connection->handle();
     sqlite3_extended_result_codes(handle, 1);
+    // Another connection writing the same file holds it only for the length of its save; waiting a short while
+    // for it beats failing at once with "database is locked".
+    sqlite3_busy_timeout(handle, kBusyTimeoutMilliseconds);
     if (sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK ||
         !connection->execute("PRAGMA trusted_schema = OFF", error)) {
         if (error && error->empty()) *error = "Could not make the store at " + path + " safe to open";

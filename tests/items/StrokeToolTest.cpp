@@ -1,13 +1,17 @@
 // skemo-tool stroke from the outside: the stroke lands in the document as an item and stays there.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <numbers>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "model/document/SMDocument.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ToolRunner.h"
 
@@ -82,4 +86,34 @@ TEST_F(StrokeToolTest, BadInputIsRefusedAndWritesNothing) {
     EXPECT_EQ(tool("stroke " + documents() + "--doc Plan '" + (_root / "bad.json") + "'").status, 1);
     const Result dump = tool("docs " + documents() + "dump Plan");
     EXPECT_EQ(dump.out.find("ZNShape"), std::string::npos) << dump.out;
+}
+
+TEST_F(StrokeToolTest, WritersOfOneDocumentTakeTurnsAndNeverShareAnID) {
+    ASSERT_EQ(tool("docs " + documents() + "create Plan").status, 0);
+    // Four tools at once: each waits for the one before it, and each item gets an ID of its own.
+    std::vector<std::thread> writers;
+    std::vector<ToolRun> runs(4);
+    for (auto& run : runs)
+        writers.emplace_back(
+            [&] { run = runTool("stroke " + documents() + "--doc Plan --recognition off " + circle()); });
+    for (auto& writer : writers) writer.join();
+    for (const ToolRun& run : runs) EXPECT_EQ(run.status, 0) << run.err;
+    const std::string dump = tool("docs " + documents() + "dump Plan").out;
+    for (int ID = 1; ID <= 4; ++ID) {
+        const std::string key = "\"ID\": " + std::to_string(ID) + ",";
+        const std::size_t first = dump.find(key);
+        EXPECT_NE(first, std::string::npos) << ID;
+        EXPECT_EQ(dump.find(key, first + 1), std::string::npos) << ID;
+    }
+
+    // A document open for writing here is refused to the tool with a clear error, after a short wait.
+    ::setenv("SKEMO_DOCUMENTS", _root.path().c_str(), 1);
+    {
+        auto open = skemo::SMDocument::documentWithID("Plan");
+        ASSERT_TRUE(open);
+        const ToolRun refused = runTool("stroke " + documents() + "--doc Plan " + circle());
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.err.find("open for writing elsewhere"), std::string::npos) << refused.err;
+    }
+    EXPECT_EQ(tool("stroke " + documents() + "--doc Plan " + circle()).status, 0);
 }
