@@ -28,6 +28,8 @@ ToolRun runTool(const std::string& arguments, const std::string& input) {
     return run;
 }
 
+std::string toolPath() { return SKEMO_TOOL_PATH; }
+
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);

@@ -15,5 +15,8 @@ struct ToolRun {
 // as its standard input, and waits for it to end.
 ToolRun runTool(const std::string& arguments, const std::string& input = {});
 
+// The path of the skemo-tool of this build, for a test that starts it itself.
+std::string toolPath();
+
 // The lines of a text, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
