@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/ThreadCheck.h"
 #include "platform/foundation/UndoManager.h"
 
 namespace skemo {
@@ -33,6 +34,10 @@ public:
     // The open document, or null when none is open. Items are only ever made inside it.
     static std::shared_ptr<ItemDocument> current();
     static void setCurrent(std::shared_ptr<ItemDocument> document);
+
+    // The thread that holds the open document and its items: the main thread, except while a load on another
+    // thread borrows them (SMDocument::render). Item setters and the document's operations check it.
+    static inline base::ThreadOwner thread{"the open document"};
 };
 
 }  // namespace skemo

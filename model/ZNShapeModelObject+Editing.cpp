@@ -4,6 +4,7 @@
 
 #include "model/ColorObject.h"
 #include "model/ColorStrings.h"
+#include "model/ItemDocument.h"
 #include "model/ItemKeys.h"
 #include "model/ItemValues.h"
 #include "model/LabelMeasure.h"
@@ -29,6 +30,8 @@ bool hasEnabledGradient(const ZNStyle* style) {
 }  // namespace
 
 void ZNShapeModelObject::announce(std::string_view key, const std::function<void()>& change) {
+    // Every setter that announces comes through here, so this one check covers them all.
+    SKEMO_ASSERT_OWNING_THREAD_FOR(ItemDocument::thread, "the change of the item key \"" + std::string(key) + "\"");
     willChangeValueForKey(key);
     change();
     didChangeValueForKey(key);

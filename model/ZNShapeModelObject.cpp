@@ -307,6 +307,7 @@ void ZNShapeModelObject::setDeleted(bool deleted) {
 }
 
 void ZNShapeModelObject::setHidden(bool hidden) {
+    SKEMO_ASSERT_OWNING_THREAD(ItemDocument::thread);
     if (hidden == _hidden) return;
     _hidden = hidden;
     if (!hidden) base::NotificationCenter::defaultCenter().post(ItemHiddenStateChangeNotification, Value(self()));
@@ -323,6 +324,7 @@ void ZNShapeModelObject::setSeqn(std::uint32_t seqn) {
 }
 
 void ZNShapeModelObject::setID(std::uint32_t ID) {
+    SKEMO_ASSERT_OWNING_THREAD(ItemDocument::thread);
     _ID = ID;
     persist(ItemKey::ID);
 }

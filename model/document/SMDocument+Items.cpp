@@ -29,6 +29,7 @@ void SMDocument::registerItemUndo(const std::shared_ptr<ZNShapeModelObject>& ite
 }
 
 void SMDocument::deleteItems(const std::vector<std::shared_ptr<ZNShapeModelObject>>& items) {
+    SKEMO_ASSERT_OWNING_THREAD(ItemDocument::thread);
     const base::UndoGroup group(undoManager().get(), "deleteItems");
     for (const auto& item : items) deleteItem(item);
 }

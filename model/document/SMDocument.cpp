@@ -162,6 +162,7 @@ std::shared_ptr<SMDocumentProperties> SMDocument::properties() {
 }
 
 std::shared_ptr<ZNShapeModelObject> SMDocument::createModelObjectOfType(std::string_view className) {
+    SKEMO_ASSERT_OWNING_THREAD(ItemDocument::thread);
     return std::dynamic_pointer_cast<ZNShapeModelObject>(insertNewObjectForEntityForName(std::string(className)));
 }
 
@@ -192,6 +193,7 @@ std::optional<std::vector<std::shared_ptr<store::ManagedObject>>> SMDocument::se
 }
 
 bool SMDocument::commit() {
+    SKEMO_ASSERT_OWNING_THREAD(ItemDocument::thread);
     if (!hasStore()) return false;
     std::string error;
     if (!save(&error)) {
@@ -213,6 +215,9 @@ bool SMDocument::deleteStore() {
 }
 
 void SMDocument::render() {
+    // The load runs on the thread that calls it (the editor's load queue), which holds the open document and its
+    // items until it returns; the main thread keeps away meanwhile and takes them back at the load's completion.
+    base::ThreadOwner::Handover load(ItemDocument::thread);
     if (_renderer == nullptr) return;
     SMDocument* held = _renderer->document();
     if (held == nullptr || !held->hasStore()) return;
@@ -221,6 +226,7 @@ void SMDocument::render() {
 }
 
 void SMDocument::dorender() {
+    SKEMO_ASSERT_OWNING_THREAD(ItemDocument::thread);
     if (_renderer == nullptr) return;
     base::UndoRegistrationOff off(undoManager().get());
     MainObject& state = MainObject::sharedMainObject();
@@ -270,6 +276,7 @@ void SMDocument::dorender() {
 }
 
 void SMDocument::saveUserInfo() {
+    SKEMO_ASSERT_OWNING_THREAD(ItemDocument::thread);
     MainObject& state = MainObject::sharedMainObject();
     base::Dictionary info;
     auto putColor = [&](const char* key, const gfx::Color& color) {
@@ -295,6 +302,7 @@ void SMDocument::saveUserInfo() {
 }
 
 void SMDocument::loadUserInfo() {
+    SKEMO_ASSERT_OWNING_THREAD(ItemDocument::thread);
     auto record = properties();
     if (!record) return;
     const base::Dictionary info = record->userInfo();

@@ -116,7 +116,11 @@ public:
     void enableAutoCommit() { _autoCommit = true; }
     bool autoCommit() const override { return _autoCommit; }
 
-    // Loading into the editor.
+    // Loading into the editor. render() restores the canvas settings into MainObject, hands every item to the
+    // renderer and then the saved drawing defaults. It runs on the thread that calls it (the editor's load queue)
+    // and borrows the open document and its items for its length (ItemDocument::thread): the main thread must keep
+    // away from them until the load's completion comes back on the main queue. dorender() is its middle part, on
+    // the thread that holds the document.
     void setRenderer(SMDocumentRendererDelegate* renderer) { _renderer = renderer; }
     SMDocumentRendererDelegate* renderer() const { return _renderer; }
     void render();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 // Which thread may touch what. Views, layers, the open document and its items belong to the main thread; a
@@ -35,7 +36,7 @@ inline bool isMainThread() noexcept {
 class ThreadOwner {
 public:
     // A name for the messages of failed checks ("the open document").
-    explicit constexpr ThreadOwner(const char* name) : _name(name) {}
+    explicit ThreadOwner(const char* name) : _name(name) {}
     ThreadOwner(const ThreadOwner&) = delete;
     ThreadOwner& operator=(const ThreadOwner&) = delete;
 
@@ -81,6 +82,13 @@ private:
         if (!(owner).isCurrent()) [[unlikely]]                                                        \
             ::base::threadCheckFailed(static_cast<const char*>(__PRETTY_FUNCTION__), (owner).name()); \
     } while (false)
+// The same, naming what ran by the text the expression gives (a std::string or a C string), which is made only
+// when the check fails.
+#define SKEMO_ASSERT_OWNING_THREAD_FOR(owner, what)                                 \
+    do {                                                                            \
+        if (!(owner).isCurrent()) [[unlikely]]                                      \
+            ::base::threadCheckFailed(::std::string(what).c_str(), (owner).name()); \
+    } while (false)
 #else
 #define SKEMO_ASSERT_MAIN_THREAD() \
     do {                           \
@@ -88,5 +96,9 @@ private:
 #define SKEMO_ASSERT_OWNING_THREAD(owner) \
     do {                                  \
         (void)sizeof(owner);              \
+    } while (false)
+#define SKEMO_ASSERT_OWNING_THREAD_FOR(owner, what) \
+    do {                                            \
+        (void)sizeof(owner);                        \
     } while (false)
 #endif

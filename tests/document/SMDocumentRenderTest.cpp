@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "controls/progress/ZNProgressReport.h"
@@ -12,6 +14,7 @@
 #include "model/document/SMDocument.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/ThreadCheck.h"
 #include "platform/foundation/UndoManager.h"
 #include "tests/support/DocumentsFolder.h"
 #include "tests/support/ItemsFixture.h"
@@ -37,7 +40,7 @@ protected:
 struct Recorder : SMDocumentRendererDelegate {
     SMDocument* held = nullptr;
     std::vector<std::string> order;
-    std::vector<std::shared_ptr<store::ManagedObject>> objects;
+    std::vector<ZNShapeModelObjectPtr> objects;
     std::uint32_t nextID = 500;
     void addShape(const ZNShapeModelObjectPtr& item) override {
         order.push_back(item->className());
@@ -57,7 +60,77 @@ ZNShapeModelObjectPtr square(geom::Point at) {
         base::DictionarySource(shapeSource(at, {{-20, -20}, {20, -20}, {20, 20}, {-20, 20}}, true)));
 }
 
+// A document saved with two squares, opened again as a load opens it and made the open one.
+std::shared_ptr<SMDocument> reopenedWithTwoSquares(const std::string& ID) {
+    {
+        auto document = SMDocument::documentWithID(ID);
+        if (!document) return nullptr;
+        SMDocument::setCurrentDocument(document);
+        square({100, 100});
+        square({300, 100});
+        if (!document->commit()) return nullptr;
+        SMDocument::setCurrentDocument(nullptr);
+    }
+    auto document = SMDocument::documentWithID(ID);
+    SMDocument::setCurrentDocument(document);
+    return document;
+}
+
+// Takes the items on the load's thread, noting whether that thread held the document, and can hold the load up
+// there until told to go on.
+struct LoadThreadRecorder : Recorder {
+    bool loadHeldTheDocument = true;
+    std::atomic<bool> handedOver{false};
+    std::atomic<bool> goOn{true};
+    void addShape(const ZNShapeModelObjectPtr& item) override {
+        loadHeldTheDocument = loadHeldTheDocument && ItemDocument::thread.isCurrent() && !base::isMainThread();
+        Recorder::addShape(item);
+        handedOver = true;
+        while (!goOn) std::this_thread::yield();
+    }
+};
+
+using SMDocumentRenderDeathTest = SMDocumentRenderTest;
+
 }  // namespace
+
+TEST_F(SMDocumentRenderTest, ALoadOnAnotherThreadHoldsTheDocumentUntilItEnds) {
+    auto document = reopenedWithTwoSquares("Queued");
+    ASSERT_TRUE(document);
+    LoadThreadRecorder recorder;
+    recorder.held = document.get();
+    document->setRenderer(&recorder);
+    std::thread load([&] { document->render(); });
+    load.join();
+
+    ASSERT_EQ(recorder.objects.size(), 2u);
+    EXPECT_TRUE(recorder.loadHeldTheDocument);
+    // Once the load is over the main thread holds the document again and changes its items.
+    EXPECT_TRUE(ItemDocument::thread.isCurrent());
+    recorder.objects[0]->setLocked(true);
+    EXPECT_TRUE(recorder.objects[0]->locked());
+}
+
+TEST_F(SMDocumentRenderDeathTest, TheMainThreadChangingAnItemDuringALoadStopsTheProgram) {
+#if !SKEMO_THREAD_CHECKS
+    GTEST_SKIP() << "built without thread checks";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto changeDuringTheLoad = [] {
+        auto document = reopenedWithTwoSquares("Busy");
+        LoadThreadRecorder recorder;
+        recorder.held = document.get();
+        recorder.goOn = false;
+        document->setRenderer(&recorder);
+        std::thread load([&] { document->render(); });
+        while (!recorder.handedOver) std::this_thread::yield();
+        recorder.objects[0]->setLocked(true);
+        recorder.goOn = true;
+        load.join();
+    };
+    EXPECT_DEATH(changeDuringTheLoad(),
+                 "the change of the item key \"locked\" ran on thread .*, off the thread that holds the open document");
+}
 
 TEST_F(SMDocumentRenderTest, ItemsComeBeforeConnectionsWithProgressAndTheSavedDefaults) {
     {

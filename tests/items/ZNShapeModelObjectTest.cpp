@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <thread>
 
 #include "model/ColorObject.h"
 #include "model/ColorStrings.h"
@@ -16,6 +18,7 @@ using base::Value;
 namespace {
 
 using ItemTest = ItemsTest;
+using ItemDeathTest = ItemsTest;
 
 std::shared_ptr<ZNGradient> enabledGradient(float alpha) {
     auto gradient = std::make_shared<ZNGradient>(nullptr);
@@ -57,6 +60,24 @@ TEST_F(ItemTest, ANewItemTakesTheDefaultsAndUndoingItsCreationDeletesIt) {
 
     undo().undo();
     EXPECT_TRUE(item->deleted());
+}
+
+TEST_F(ItemDeathTest, AnItemChangedOffTheDocumentsThreadStopsTheProgram) {
+#if !SKEMO_THREAD_CHECKS
+    GTEST_SKIP() << "built without thread checks";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto item = ZNShapeModelObject::createWithPoints(nullptr);
+    ASSERT_TRUE(item);
+    const auto onWorker = [](const std::function<void()>& call) { std::thread(call).join(); };
+    EXPECT_DEATH(
+        onWorker([&] {
+            item->setPosition({40, 40});
+        }),
+        "the change of the item key \"position\" ran on thread .*, off the thread that holds the open document");
+    EXPECT_DEATH(onWorker([&] { item->setHidden(true); }), "setHidden.*off the thread that holds the open document");
+    item->setPosition({40, 40});  // on the main thread, which holds the document
+    EXPECT_EQ(item->position(), geom::Point(40, 40));
 }
 
 TEST_F(ItemTest, NoItemIsMadeWithoutAnOpenDocument) {
