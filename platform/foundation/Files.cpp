@@ -173,6 +173,11 @@ bool Files::exists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
+bool Files::isRegularFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::regular;
+}
+
 bool Files::isFolder(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

@@ -34,6 +34,8 @@ public:
     // Both follow symbolic links: a link to a folder is a folder.
     static bool exists(const std::string& path);
     static bool isFolder(const std::string& path);
+    // A regular file itself, not a symbolic link to one.
+    static bool isRegularFile(const std::string& path);
 
     // Makes the folder and any missing folders above it; true when it is there afterwards.
     static bool createFolder(const std::string& path);

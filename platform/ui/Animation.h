@@ -62,6 +62,9 @@ public:
     void setFillMode(FillMode f) { _fillMode = f; }
     float repeatCount() const { return _repeatCount; }
     void setRepeatCount(float r) { _repeatCount = r; }
+    // Runs back to its start value after reaching its end value, which doubles each repeat.
+    bool autoreverses() const { return _autoreverses; }
+    void setAutoreverses(bool reverses) { _autoreverses = reverses; }
 
     // Called once when the animation ends, on the turn after it finished; `finished` is false when it was
     // removed before its end.
@@ -88,6 +91,7 @@ private:
     bool _removedOnCompletion = true;
     FillMode _fillMode = FillMode::Removed;
     float _repeatCount = 0.0f;
+    bool _autoreverses = false;
     Completion _completion;
 };
 

@@ -1,8 +1,15 @@
 #include "platform/ui/Application.h"
 
-#include <algorithm>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <thread>
+
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/URLConnection.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
@@ -175,6 +182,42 @@ void Application::terminate() {
 }
 
 bool Application::openURL(const std::string& url) { return _delegate && _delegate->handleOpenURL(*this, url); }
+
+namespace {
+
+// The browser is started with the address as its one argument, never through a shell, and only for web
+// addresses, so an address cannot run anything else.
+bool launchBrowser(const std::string& url) {
+    const char* program = "xdg-open";
+    std::string argument = url;
+    char* argv[] = {const_cast<char*>(program), argument.data(), nullptr};
+    pid_t child = 0;
+    if (::posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0) {
+        base::log("Error: could not start the browser for %s", url.c_str());
+        return false;
+    }
+    std::thread([child] {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }).detach();
+    return true;
+}
+
+Application::WebAddressOpener& webAddressOpener() {
+    static Application::WebAddressOpener opener = launchBrowser;
+    return opener;
+}
+
+}  // namespace
+
+bool Application::openWebAddress(const std::string& url) {
+    if (!base::URLConnection::isWebAddress(url)) return false;
+    return webAddressOpener() ? webAddressOpener()(url) : false;
+}
+
+void Application::setWebAddressOpener(WebAddressOpener opener) {
+    webAddressOpener() = opener ? std::move(opener) : WebAddressOpener(launchBrowser);
+}
 
 void Application::rotateTo(InterfaceOrientation orientation, double duration) {
     if (orientation == _orientation) return;

@@ -78,6 +78,11 @@ public:
     void enterForeground();
     void terminate();
     bool openURL(const std::string& url);
+    // Opens a web address in the user's browser (xdg-open); false for anything but an http or https address, or
+    // when the browser could not be started. The opener can be replaced, as the tests do.
+    using WebAddressOpener = std::function<bool(const std::string& url)>;
+    static bool openWebAddress(const std::string& url);
+    static void setWebAddressOpener(WebAddressOpener opener);
 
     // The device turned: the main screen and its windows take the new size and the root controllers run their
     // rotation callbacks.

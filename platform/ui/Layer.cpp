@@ -280,16 +280,21 @@ std::vector<std::string> Layer::animationKeys() const {
 double Layer::localTime(const RunningAnimation& r, double now) {
     const Animation& a = *r.animation;
     const double elapsed = now - r.beginTime;
-    // A repeating animation starts over at each repeat, until all its repeats are done.
-    if (a.repeatCount() > 0.0f && a.duration() > 0.0 && elapsed >= 0.0 &&
-        elapsed < a.duration() * static_cast<double>(a.repeatCount())) {
-        return std::fmod(elapsed, a.duration());
+    const double duration = a.duration();
+    // One cycle runs forwards, and back again when the animation reverses; each repeat starts a cycle over.
+    const double cycle = a.autoreverses() ? 2.0 * duration : duration;
+    if (duration > 0.0 && elapsed >= 0.0 && elapsed < activeDuration(a)) {
+        const double t = std::fmod(elapsed, cycle);
+        return t > duration ? cycle - t : t;
     }
+    // A reversing animation ends where it began.
+    if (a.autoreverses() && elapsed >= 0.0) return 0.0;
     return elapsed;
 }
 
 double Layer::activeDuration(const Animation& a) {
-    return a.repeatCount() > 0.0f ? a.duration() * static_cast<double>(a.repeatCount()) : a.duration();
+    const double cycle = a.autoreverses() ? 2.0 * a.duration() : a.duration();
+    return a.repeatCount() > 0.0f ? cycle * static_cast<double>(a.repeatCount()) : cycle;
 }
 
 const Layer::RunningAnimation* Layer::runningFor(const std::string& keyPath) const {
