@@ -13,21 +13,18 @@ constexpr const char* kItemsKey = "items";
 
 }  // namespace
 
-ZNArrayController::~ZNArrayController() {
-    for (const auto& item : _items) unwatch(*item);
-}
-
 std::span<const ItemAttribute* const> ZNArrayController::watchedKeys() {
     return ZNShapeModelObject::classAttributes().shown();
 }
 
 void ZNArrayController::watch(ZNShapeModelObject& item) {
-    for (const ItemAttribute* key : watchedKeys()) item.addObserver(this, std::string(key->name));
+    std::vector<base::Connection>& connections = _watches[&item];
+    connections.reserve(watchedKeys().size());
+    for (const ItemAttribute* key : watchedKeys())
+        connections.push_back(item.addObserver(this, std::string(key->name)));
 }
 
-void ZNArrayController::unwatch(ZNShapeModelObject& item) {
-    for (const ItemAttribute* key : watchedKeys()) item.removeObserver(this, key->name);
-}
+void ZNArrayController::unwatch(ZNShapeModelObject& item) { _watches.erase(&item); }
 
 std::ptrdiff_t ZNArrayController::indexOf(const ZNShapeModelObject* item) const {
     auto it = std::find_if(_items.begin(), _items.end(), [&](const auto& listed) { return listed.get() == item; });
@@ -79,7 +76,7 @@ void ZNArrayController::removeAllObjects() {
     std::vector<std::size_t> indexes(_items.size());
     for (std::size_t i = 0; i < indexes.size(); ++i) indexes[i] = i;
     willChange(base::ChangeKind::Removal, indexes, kItemsKey);
-    for (const auto& item : _items) unwatch(*item);
+    _watches.clear();
     _items.clear();
     didChange(base::ChangeKind::Removal, indexes, kItemsKey);
 }

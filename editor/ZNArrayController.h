@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/Observable.h"
@@ -29,7 +30,6 @@ public:
     static std::span<const ItemAttribute* const> watchedKeys();
 
     ZNArrayController() = default;
-    ~ZNArrayController() override;
 
     // Appends an item that is not yet listed; nothing for null or a listed item.
     void addItem(const std::shared_ptr<ZNShapeModelObject>& item);
@@ -66,6 +66,8 @@ private:
     std::ptrdiff_t indexOf(const ZNShapeModelObject* item) const;
 
     std::vector<std::shared_ptr<ZNShapeModelObject>> _items;
+    // The observations of each listed item; dropping an entry ends them.
+    std::unordered_map<const ZNShapeModelObject*, std::vector<base::Connection>> _watches;
     base::KeyValueObserver* _delegate = nullptr;
 };
 

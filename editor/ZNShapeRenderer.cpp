@@ -71,7 +71,7 @@ ZNShapeRenderer::~ZNShapeRenderer() {
 void ZNShapeRenderer::detachSource() {
     if (_itemList) {
         if (_itemList->delegate() == this) _itemList->setDelegate(nullptr);
-        _itemList->removeObserver(this, "items");
+        _itemsObservation.disconnect();
         _itemList.reset();
     }
     _itemArray.clear();
@@ -86,7 +86,7 @@ void ZNShapeRenderer::setItems(const std::shared_ptr<ZNArrayController>& list) {
     if (list) {
         _itemList = list;
         _itemList->setDelegate(this);
-        _itemList->addObserver(this, "items");
+        _itemsObservation = _itemList->addObserver(this, "items");
     }
     redraw();
 }

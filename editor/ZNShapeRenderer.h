@@ -157,6 +157,7 @@ private:
     MainObject& _state;
     ZNShapeRendererDelegate* _delegate = nullptr;
     std::shared_ptr<ZNArrayController> _itemList;
+    base::Connection _itemsObservation;
     std::vector<std::shared_ptr<ZNShapeModelObject>> _itemArray;
     gfx::Color _selectedItemColor;
     gfx::Color _lockedItemColor;

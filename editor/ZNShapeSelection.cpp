@@ -52,16 +52,12 @@ ZNShapeSelection::ZNShapeSelection(MainObject& mainObj, base::NotificationCenter
     setOpaque(false);
     setHidden(true);
     makeButtons();
-    _mainObj.addObserver(this, "mode");
-    _meterToken =
-        _center.addObserver(this, AudioMeteredNotification, [this](const base::Notification&) { updateVolumeBar(); });
+    _modeObservation = _mainObj.addObserver(this, "mode");
+    _meterObservation =
+        _center.addObserver(AudioMeteredNotification, [this](const base::Notification&) { updateVolumeBar(); });
 }
 
-ZNShapeSelection::~ZNShapeSelection() {
-    _center.removeObserver(_meterToken);
-    _mainObj.removeObserver(this, "mode");
-    for (const auto& item : _selection) item->removeObserver(this, ItemKey::deleted);
-}
+ZNShapeSelection::~ZNShapeSelection() = default;
 
 std::shared_ptr<ZNShapeSelection> ZNShapeSelection::create(MainObject& mainObj, base::NotificationCenter& center) {
     return std::make_shared<ZNShapeSelection>(mainObj, center);
@@ -122,13 +118,11 @@ bool ZNShapeSelection::append(const std::shared_ptr<ZNShapeModelObject>& item) {
     _selection.push_back(item);
     // A selected item that is deleted (by the user, by an undo of its creation or before a purge) leaves the
     // selection at once, so that nothing acts on an item that is no longer part of the drawing.
-    item->addObserver(this, ItemKey::deleted);
+    _deletedObservations[item.get()] = item->addObserver(this, ItemKey::deleted);
     return true;
 }
 
-void ZNShapeSelection::forget(const ZNShapeModelObject& item) {
-    const_cast<ZNShapeModelObject&>(item).removeObserver(this, ItemKey::deleted);
-}
+void ZNShapeSelection::forget(const ZNShapeModelObject& item) { _deletedObservations.erase(&item); }
 
 void ZNShapeSelection::addToSelection(const Items& items) {
     SKEMO_ASSERT_MAIN_THREAD();

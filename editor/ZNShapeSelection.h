@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/ZNFontDialogItemDelegate.h"
@@ -235,7 +236,10 @@ private:
     float _realRotation = 0.0f;
     geom::Point _realPosition;
     Announcer _announcer{*this};
-    base::NotificationCenter::Token _meterToken = 0;
+    // The observations end with the selection: the mode, the audio level, and each selected item's deletion.
+    base::Connection _modeObservation;
+    base::Connection _meterObservation;
+    std::unordered_map<const ZNShapeModelObject*, base::Connection> _deletedObservations;
 };
 
 }  // namespace skemo

@@ -4,15 +4,52 @@
 
 namespace base {
 
+struct NotificationCenter::Registry {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<Entry>> entries;
+};
+
+// One observer. `alive` is read and written under the registry's lock, as posts may come from any thread.
+struct NotificationCenter::Entry final : detail::Subscription {
+    std::weak_ptr<Registry> registry;
+    std::string name;
+    // An object sender is held weakly, so that observing a sender does not keep it alive; other senders
+    // (numbers, strings) are kept as values.
+    std::weak_ptr<Object> senderObject;
+    Value senderValue;
+    bool filtersBySender = false;
+    Handler handler;
+    bool alive = true;
+
+    void end() override {
+        const auto from = registry.lock();
+        if (!from) return;
+        std::lock_guard lock(from->mutex);
+        if (!alive) return;
+        alive = false;
+        std::erase_if(from->entries, [&](const auto& e) { return e.get() == this; });
+    }
+
+    bool active() const override {
+        const auto from = registry.lock();
+        if (!from) return false;
+        std::lock_guard lock(from->mutex);
+        return alive;
+    }
+};
+
+NotificationCenter::NotificationCenter() : _registry(std::make_shared<Registry>()) {}
+
+NotificationCenter::~NotificationCenter() = default;
+
 NotificationCenter& NotificationCenter::defaultCenter() {
     static NotificationCenter center;
     return center;
 }
 
-NotificationCenter::Token NotificationCenter::addObserver(const void* owner, std::string name, Handler handler,
-                                                          Value sender) {
+Connection NotificationCenter::addObserver(std::string name, Handler handler, Value sender) {
     auto entry = std::make_shared<Entry>();
-    entry->owner = owner;
+    entry->registry = _registry;
     entry->name = std::move(name);
     if (!sender.isNil()) {
         entry->filtersBySender = true;
@@ -23,46 +60,19 @@ NotificationCenter::Token NotificationCenter::addObserver(const void* owner, std
         }
     }
     entry->handler = std::move(handler);
-    std::lock_guard lock(_mutex);
-    entry->token = _nextToken++;
-    _entries.push_back(entry);
-    return entry->token;
-}
-
-void NotificationCenter::removeObserver(Token token) {
-    std::lock_guard lock(_mutex);
-    std::erase_if(_entries, [&](const auto& e) {
-        if (e->token != token) return false;
-        e->alive = false;
-        return true;
-    });
-}
-
-void NotificationCenter::removeObserver(const void* owner) {
-    if (owner == nullptr) return;
-    std::lock_guard lock(_mutex);
-    std::erase_if(_entries, [&](const auto& e) {
-        if (e->owner != owner) return false;
-        e->alive = false;
-        return true;
-    });
-}
-
-void NotificationCenter::removeObserver(const void* owner, const std::string& name) {
-    if (owner == nullptr) return;
-    std::lock_guard lock(_mutex);
-    std::erase_if(_entries, [&](const auto& e) {
-        if (e->owner != owner || e->name != name) return false;
-        e->alive = false;
-        return true;
-    });
+    {
+        std::lock_guard lock(_registry->mutex);
+        _registry->entries.push_back(entry);
+    }
+    return Connection(std::move(entry));
 }
 
 void NotificationCenter::post(const Notification& notification) {
+    Registry& registry = *_registry;
     std::vector<std::shared_ptr<Entry>> targets;
     {
-        std::lock_guard lock(_mutex);
-        for (const auto& e : _entries) {
+        std::lock_guard lock(registry.mutex);
+        for (const auto& e : registry.entries) {
             if (!e->name.empty() && e->name != notification.name) continue;
             if (e->filtersBySender) {
                 if (e->senderValue.isNil()) {
@@ -78,7 +88,7 @@ void NotificationCenter::post(const Notification& notification) {
     for (const auto& e : targets) {
         bool alive;
         {
-            std::lock_guard lock(_mutex);
+            std::lock_guard lock(registry.mutex);
             alive = e->alive;
         }
         if (alive) e->handler(notification);

@@ -1,6 +1,7 @@
 #include "platform/foundation/Observable.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace base {
 
@@ -20,25 +21,27 @@ Value elementsAt(const Value& list, const std::vector<std::size_t>& indexes) {
 }  // namespace
 
 Observable::~Observable() {
-    for (auto& r : _registrations) r->alive = false;
+    for (auto& r : _registrations) r->source = nullptr;
 }
 
-void Observable::addObserver(KeyValueObserver* observer, std::string key, void* context) {
-    if (observer == nullptr) return;
+Connection Observable::addObserver(KeyValueObserver* observer, std::string key, void* context) {
+    if (observer == nullptr) return {};
     auto r = std::make_shared<Registration>();
     r->observer = observer;
     r->key = std::move(key);
     r->context = context;
-    _registrations.push_back(std::move(r));
+    r->source = this;
+    _registrations.push_back(r);
+    return Connection(std::move(r));
 }
 
-void Observable::removeObserver(KeyValueObserver* observer, std::string_view key, void* context) {
-    std::erase_if(_registrations, [&](const auto& r) {
-        if (r->observer != observer || r->key != key) return false;
-        if (context != nullptr && r->context != context) return false;
-        r->alive = false;
-        return true;
-    });
+void Observable::Registration::end() {
+    Observable* from = std::exchange(source, nullptr);
+    if (from != nullptr) from->drop(this);
+}
+
+void Observable::drop(const Registration* registration) {
+    std::erase_if(_registrations, [&](const auto& r) { return r.get() == registration; });
 }
 
 bool Observable::hasObservers(std::string_view key) const {
@@ -113,7 +116,7 @@ void Observable::notify(const std::string& key, const Change& change) {
         if (r->key == key) targets.push_back(r);
     }
     for (const auto& r : targets) {
-        if (r->alive) r->observer->observeValueForKey(key, *this, change, r->context);
+        if (r->active()) r->observer->observeValueForKey(key, *this, change, r->context);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/Connection.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
@@ -36,8 +37,11 @@ public:
 
 // An object whose properties announce their changes. A setter brackets its change with willChangeValueForKey and
 // didChangeValueForKey; observers of that key are then called with the old and new values that valueForKey gives.
-// Brackets for one key may nest; observers are told once, when the outermost one closes. An observer must remove
-// itself before it goes away; observers removed during a notification are not called afterwards.
+// Brackets for one key may nest; observers are told once, when the outermost one closes.
+//
+// Observing gives a Connection, and the observation lasts exactly as long as it: an observer keeps its connections
+// beside itself, so that they end with it. A connection dropped during a notification stops the calls at once, and
+// one dropped after the object has gone does nothing.
 class Observable : public Object, public KeyValueSource {
 public:
     Observable() = default;
@@ -45,9 +49,9 @@ public:
     Observable& operator=(const Observable&) = delete;
     ~Observable() override;
 
-    void addObserver(KeyValueObserver* observer, std::string key, void* context = nullptr);
-    // Removes the observer's registrations for the key (only the one with that context when a context is given).
-    void removeObserver(KeyValueObserver* observer, std::string_view key, void* context = nullptr);
+    // The observer is told of every change of the key, with the context, while the connection is held. A null
+    // observer gives an empty connection.
+    [[nodiscard]] Connection addObserver(KeyValueObserver* observer, std::string key, void* context = nullptr);
     bool hasObservers(std::string_view key) const;
 
     void willChangeValueForKey(std::string_view key);
@@ -56,11 +60,16 @@ public:
     void didChange(ChangeKind kind, std::vector<std::size_t> indexes, std::string_view key);
 
 private:
-    struct Registration {
+    // One observation, shared by the object's list and the observer's connection. `source` is cleared when the
+    // connection ends it or the object goes, whichever comes first.
+    struct Registration final : detail::Subscription {
         KeyValueObserver* observer = nullptr;
         std::string key;
         void* context = nullptr;
-        bool alive = true;
+        Observable* source = nullptr;
+
+        void end() override;
+        bool active() const override { return source != nullptr; }
     };
     struct Pending {
         std::string key;
@@ -70,6 +79,7 @@ private:
         Value oldValue;
     };
 
+    void drop(const Registration* registration);
     Pending* pendingFor(std::string_view key);
     void notify(const std::string& key, const Change& change);
 

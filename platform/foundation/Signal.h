@@ -5,43 +5,19 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/Connection.h"
+
 namespace base {
 
 namespace detail {
 
-struct SlotState {
+struct SlotState final : Subscription {
     bool connected = true;
+    void end() override { connected = false; }
+    bool active() const override { return connected; }
 };
 
 }  // namespace detail
-
-// The subscription to a Signal: while it is held, the slot is called; destroying or disconnecting it stops the
-// calls at once, even in the middle of an emit.
-class Connection {
-public:
-    Connection() = default;
-    explicit Connection(std::shared_ptr<detail::SlotState> state) : _state(std::move(state)) {}
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    Connection(Connection&& other) noexcept = default;
-    Connection& operator=(Connection&& other) noexcept {
-        if (this != &other) {
-            disconnect();
-            _state = std::move(other._state);
-        }
-        return *this;
-    }
-    ~Connection() { disconnect(); }
-
-    void disconnect() {
-        if (_state) _state->connected = false;
-        _state.reset();
-    }
-    bool connected() const { return _state && _state->connected; }
-
-private:
-    std::shared_ptr<detail::SlotState> _state;
-};
 
 // A list of callbacks called in the order they were connected. An emit calls the slots that were connected when
 // it began and are still connected when their turn comes; slots connected during an emit wait for the next one.

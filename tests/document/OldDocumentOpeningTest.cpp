@@ -70,12 +70,12 @@ protected:
     std::vector<ZNShapeModelObjectPtr> open() {
         int steps = 0;
         auto& center = base::NotificationCenter::defaultCenter();
-        auto token = center.addObserver(nullptr, ProgressTickNotification, [&](const base::Notification& n) {
+        base::Connection connection = center.addObserver(ProgressTickNotification, [&](const base::Notification& n) {
             if (std::abs(n.object.doubleValue() - 0.15) < 1e-6) ++steps;
         });
         document = SMDocument::documentWithID(kID);
         base::RunLoop::main().runUntilIdle();
-        center.removeObserver(token);
+        connection.disconnect();
         migrationSteps = steps;
         if (!document) return {};
         SMDocument::setCurrentDocument(document);

@@ -152,14 +152,14 @@ TEST_F(SMDocumentRenderTest, ItemsComeBeforeConnectionsWithProgressAndTheSavedDe
     base::RunLoop::main().runUntilIdle();  // the opening ticks
     std::vector<double> ticks;
     auto& center = base::NotificationCenter::defaultCenter();
-    auto token = center.addObserver(nullptr, ProgressTickNotification,
-                                    [&](const base::Notification& n) { ticks.push_back(n.object.doubleValue()); });
+    base::Connection connection = center.addObserver(
+        ProgressTickNotification, [&](const base::Notification& n) { ticks.push_back(n.object.doubleValue()); });
     Recorder recorder;
     recorder.held = document.get();
     document->setRenderer(&recorder);
     document->render();
     base::RunLoop::main().runUntil([&] { return ticks.size() >= 3; }, 5.0);
-    center.removeObserver(token);
+    connection.disconnect();
 
     ASSERT_EQ(recorder.order.size(), 3u);
     EXPECT_EQ(recorder.order[2], "ZNShapeConnectionModel");

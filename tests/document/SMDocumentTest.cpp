@@ -45,11 +45,11 @@ protected:
 TEST_F(SMDocumentTest, OpeningANewIDMakesThePackageAndReportsProgressInOrder) {
     std::vector<double> ticks;
     auto& center = base::NotificationCenter::defaultCenter();
-    auto token = center.addObserver(nullptr, skemo::ProgressTickNotification,
-                                    [&](const base::Notification& n) { ticks.push_back(n.object.doubleValue()); });
+    base::Connection connection = center.addObserver(
+        skemo::ProgressTickNotification, [&](const base::Notification& n) { ticks.push_back(n.object.doubleValue()); });
     auto document = SMDocument::documentWithID("Fresh");
     base::RunLoop::main().runUntil([&] { return ticks.size() >= 4; }, 5.0);
-    center.removeObserver(token);
+    connection.disconnect();
 
     ASSERT_TRUE(document);
     EXPECT_TRUE(fs::exists(path(".data/Fresh.smp/data.smd")));

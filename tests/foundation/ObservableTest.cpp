@@ -46,14 +46,14 @@ TEST(ObservableTest, SetterReportsOldAndNewValuesWithTheContext) {
     auto model = std::make_shared<Model>();
     Recorder recorder;
     int context = 0;
-    model->addObserver(&recorder, "width", &context);
+    base::Connection connection = model->addObserver(&recorder, "width", &context);
     model->setWidth(3);
     ASSERT_EQ(recorder.changes.size(), 1u);
     EXPECT_EQ(recorder.changes[0].oldValue, Value(1.0));
     EXPECT_EQ(recorder.changes[0].newValue, Value(3.0));
     EXPECT_EQ(recorder.contexts[0], &context);
 
-    model->removeObserver(&recorder, "width");
+    connection.disconnect();
     model->setWidth(4);
     EXPECT_EQ(recorder.changes.size(), 1u);
 }
@@ -61,7 +61,7 @@ TEST(ObservableTest, SetterReportsOldAndNewValuesWithTheContext) {
 TEST(ObservableTest, NestedBracketsAnnounceOnceWhenTheOutermostCloses) {
     auto model = std::make_shared<Model>();
     Recorder recorder;
-    model->addObserver(&recorder, "width");
+    const base::Connection connection = model->addObserver(&recorder, "width");
     model->willChangeValueForKey("width");
     model->setWidth(2);
     model->setWidth(5);
@@ -76,7 +76,7 @@ TEST(ObservableTest, IndexedChangesCarryTheAffectedElements) {
     auto model = std::make_shared<Model>();
     model->items = {"a", "b", "c"};
     Recorder recorder;
-    model->addObserver(&recorder, "items");
+    const base::Connection connection = model->addObserver(&recorder, "items");
 
     model->willChange(ChangeKind::Insertion, {1}, "items");
     model->items.insert(model->items.begin() + 1, "x");
@@ -98,15 +98,43 @@ TEST(ObservableTest, IndexedChangesCarryTheAffectedElements) {
 TEST(ObservableTest, ObserverRemovedDuringANotificationIsNotCalledAfterwards) {
     auto model = std::make_shared<Model>();
     struct Remover : base::KeyValueObserver {
-        Recorder* other = nullptr;
-        void observeValueForKey(const std::string& key, Observable& object, const Change&, void*) override {
-            object.removeObserver(other, key);
-        }
+        base::Connection* other = nullptr;
+        void observeValueForKey(const std::string&, Observable&, const Change&, void*) override { other->disconnect(); }
     } remover;
     Recorder recorder;
-    remover.other = &recorder;
-    model->addObserver(&remover, "width");
-    model->addObserver(&recorder, "width");
+    const base::Connection first = model->addObserver(&remover, "width");
+    base::Connection second = model->addObserver(&recorder, "width");
+    remover.other = &second;
     model->setWidth(9);
     EXPECT_TRUE(recorder.changes.empty());
+}
+
+TEST(ObservableTest, AConnectionEndsTheObservationWhenDroppedAndKeepsItWhenMoved) {
+    auto model = std::make_shared<Model>();
+    Recorder recorder;
+    std::vector<base::Connection> held;
+    {
+        base::Connection connection = model->addObserver(&recorder, "width");
+        held.push_back(std::move(connection));
+    }
+    EXPECT_TRUE(model->hasObservers("width"));
+    model->setWidth(2);
+    EXPECT_EQ(recorder.changes.size(), 1u);
+    held.clear();
+    EXPECT_FALSE(model->hasObservers("width"));
+    model->setWidth(3);
+    EXPECT_EQ(recorder.changes.size(), 1u);
+    EXPECT_FALSE(model->addObserver(nullptr, "width").connected());
+}
+
+TEST(ObservableTest, AConnectionMayOutliveTheObjectItObserves) {
+    Recorder recorder;
+    base::Connection connection;
+    {
+        auto model = std::make_shared<Model>();
+        connection = model->addObserver(&recorder, "width");
+        EXPECT_TRUE(connection.connected());
+    }
+    EXPECT_FALSE(connection.connected());
+    connection.disconnect();
 }

@@ -15,7 +15,7 @@ TEST(PostOnMainQueueTest, DeliversOnTheMainThreadInTheOrderOfEachThread) {
     NotificationCenter center;
     std::vector<std::int64_t> heard;
     bool offMain = false;
-    center.addObserver(nullptr, "Tick", [&](const Notification& n) {
+    const base::Connection connection = center.addObserver("Tick", [&](const Notification& n) {
         offMain |= !base::DispatchQueue::isMainThread();
         heard.push_back(n.object.integerValue());
     });

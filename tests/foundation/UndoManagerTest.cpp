@@ -287,15 +287,16 @@ TEST_F(UndoManagerTest, PostsCheckpointsAndUndoRedoNotificationsAsItself) {
     std::vector<std::string> heard;
     // canUndo as seen by each observer when it is told, which is what a toolbar's undo button shows.
     std::vector<bool> couldUndo;
+    std::vector<base::Connection> connections;
     for (const char* name : {base::NSUndoManagerCheckpointNotification, base::NSUndoManagerDidUndoChangeNotification,
                              base::NSUndoManagerDidRedoChangeNotification}) {
-        center.addObserver(
-            this, name,
+        connections.push_back(center.addObserver(
+            name,
             [&](const base::Notification& n) {
                 heard.push_back(n.name);
                 couldUndo.push_back(shared->canUndo());
             },
-            base::Value(shared));
+            base::Value(shared)));
     }
     a.set(5);  // another manager's changes are not heard
     undo.undo();

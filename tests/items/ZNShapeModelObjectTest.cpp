@@ -311,11 +311,12 @@ TEST_F(ItemTest, ChangesAreAnnouncedOncePerKey) {
             keys.push_back(key);
         }
     } recorder;
-    for (const char* key : {"position", "frame", "lineWidth"}) item->addObserver(&recorder, key);
+    std::vector<base::Connection> connections;
+    for (const char* key : {"position", "frame", "lineWidth"}) connections.push_back(item->addObserver(&recorder, key));
     item->setPosition({5, 5});
     item->setLineWidth(1.0f);
     EXPECT_EQ(recorder.keys, (std::vector<std::string>{"frame", "position", "frame", "lineWidth"}));
-    for (const char* key : {"position", "frame", "lineWidth"}) item->removeObserver(&recorder, key);
+    connections.clear();
 }
 
 TEST_F(ItemTest, AConnectionBetweenTheSameItemsIsListedOnce) {
@@ -342,18 +343,18 @@ TEST_F(ItemTest, AConnectionBetweenTheSameItemsIsListedOnce) {
 TEST_F(ItemTest, BecomingVisiblePostsTheHiddenStateNotification) {
     auto item = ZNShapeModelObject::createWithPoints(nullptr);
     int posts = 0;
-    const auto token = base::NotificationCenter::defaultCenter().addObserver(this, ItemHiddenStateChangeNotification,
-                                                                             [&](const base::Notification& n) {
-                                                                                 EXPECT_EQ(n.object.asObject(), item);
-                                                                                 ++posts;
-                                                                             });
+    base::Connection connection = base::NotificationCenter::defaultCenter().addObserver(
+        ItemHiddenStateChangeNotification, [&](const base::Notification& n) {
+            EXPECT_EQ(n.object.asObject(), item);
+            ++posts;
+        });
     item->setHidden(true);
     item->setHidden(true);
     EXPECT_EQ(posts, 0);
     item->setHidden(false);
     item->setHidden(false);
     EXPECT_EQ(posts, 1);
-    base::NotificationCenter::defaultCenter().removeObserver(token);
+    connection.disconnect();
 }
 
 TEST_F(ItemTest, ALoadedItemFallsBackToTheDefaultColoursAndKeepsItsLock) {

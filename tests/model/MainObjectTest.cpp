@@ -28,19 +28,18 @@ namespace {
 class ModeNotifications {
 public:
     ModeNotifications() {
-        _token = base::NotificationCenter::defaultCenter().addObserver(this, skemo::ZNModeChangedNotification,
-                                                                       [this](const base::Notification& n) {
-                                                                           ++count;
-                                                                           sender = n.object;
-                                                                       });
+        _connection = base::NotificationCenter::defaultCenter().addObserver(skemo::ZNModeChangedNotification,
+                                                                            [this](const base::Notification& n) {
+                                                                                ++count;
+                                                                                sender = n.object;
+                                                                            });
     }
-    ~ModeNotifications() { base::NotificationCenter::defaultCenter().removeObserver(_token); }
 
     int count = 0;
     Value sender;
 
 private:
-    base::NotificationCenter::Token _token;
+    base::Connection _connection;
 };
 
 std::shared_ptr<MainObject> withDashes(Dictionary dashes) {
@@ -129,7 +128,7 @@ TEST(MainObjectTest, ModeSequencesRememberOnlyLastingModes) {
         state->resetToDefaults();
         ModeNotifications notifications;
         ChangeRecorder recorder;
-        state->addObserver(&recorder, "mode");
+        base::Connection connection = state->addObserver(&recorder, "mode");
         for (std::uint32_t mode : c.modes) state->setMode(mode);
         EXPECT_EQ(state->lastMode(), c.lastMode) << c.modes.size();
         EXPECT_EQ(state->mode(), c.modes.back());
@@ -138,7 +137,7 @@ TEST(MainObjectTest, ModeSequencesRememberOnlyLastingModes) {
         if (c.notifications > 0) {
             EXPECT_EQ(notifications.sender.asObject(), state);
         }
-        state->removeObserver(&recorder, "mode");
+        connection.disconnect();
     }
 }
 
@@ -162,8 +161,8 @@ TEST(MainObjectTest, CanvasSidesNeverFallBelowTheFloor) {
 
     state->resetToDefaults();
     ChangeRecorder recorder;
-    state->addObserver(&recorder, "canvasSize");
-    state->addObserver(&recorder, "canvasMinimumSize");
+    base::Connection canvasSize = state->addObserver(&recorder, "canvasSize");
+    base::Connection canvasMinimumSize = state->addObserver(&recorder, "canvasMinimumSize");
     state->setCanvasMinimumSize({1500, 300});
     EXPECT_EQ(state->canvasMinimumSize(), Size(1500, 400));
     EXPECT_EQ(state->canvasSize(), Size(1500, 1024));  // grown to the minimum, never shrunk
@@ -174,8 +173,8 @@ TEST(MainObjectTest, CanvasSidesNeverFallBelowTheFloor) {
     state->setCanvasSize({1500, 1024});
     EXPECT_EQ(recorder.count("canvasMinimumSize"), 2u);
     EXPECT_EQ(recorder.count("canvasSize"), 1u);
-    state->removeObserver(&recorder, "canvasSize");
-    state->removeObserver(&recorder, "canvasMinimumSize");
+    canvasSize.disconnect();
+    canvasMinimumSize.disconnect();
 }
 
 TEST(MainObjectTest, DashTableFromTheStylesList) {
@@ -258,8 +257,9 @@ TEST(MainObjectTest, ArrowHeadAndFormatTables) {
 TEST(MainObjectTest, DrawingDefaultsAnnounceTheirNewValues) {
     auto state = std::make_shared<MainObject>(nullptr);
     ChangeRecorder recorder;
+    std::vector<base::Connection> connections;
     for (const char* key : {"fillColor", "lineWidth", "fontName", "canvasBackground", "canvasSnapping"}) {
-        state->addObserver(&recorder, key);
+        connections.push_back(state->addObserver(&recorder, key));
     }
     state->setFillColor(Color::rgb(1, 0, 0));
     state->setLineWidth(5.0f);
@@ -273,9 +273,7 @@ TEST(MainObjectTest, DrawingDefaultsAnnounceTheirNewValues) {
     EXPECT_EQ(recorder.entries[2].change.newValue, Value("Courier"));
     EXPECT_EQ(recorder.entries[3].change.newValue.asObject(), background);
     EXPECT_EQ(recorder.entries[4].change.newValue, Value(false));
-    for (const char* key : {"fillColor", "lineWidth", "fontName", "canvasBackground", "canvasSnapping"}) {
-        state->removeObserver(&recorder, key);
-    }
+    connections.clear();
 }
 
 TEST(MainObjectTest, TheDisplayScaleIsWhatTheProgramSetAndOutlivesResets) {

@@ -96,7 +96,7 @@ TEST(ZNBackgroundTest, DictionaryFormMakesResourceBackgrounds) {
 TEST(ZNBackgroundTest, EmptyFileNamesMeanNone) {
     ChangeRecorder recorder;
     ZNBackground background;
-    background.addObserver(&recorder, "filename");
+    base::Connection connection = background.addObserver(&recorder, "filename");
     for (const char* empty : {"", "@\"\""}) {
         background.setFilename("bg01.png");
         background.setFilename(empty);
@@ -105,7 +105,7 @@ TEST(ZNBackgroundTest, EmptyFileNamesMeanNone) {
     }
     background.setFilename(std::nullopt);  // already none: nothing to announce
     EXPECT_EQ(recorder.count("filename"), 4u);
-    background.removeObserver(&recorder, "filename");
+    connection.disconnect();
 }
 
 TEST(ZNBackgroundTest, ResourcePicturesByNameOrNumber) {

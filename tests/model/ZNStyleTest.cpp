@@ -296,16 +296,16 @@ TEST(ZNStyleTest, UpdateRecomputesTheFlagsFromTheParts) {
 TEST(ZNStyleTest, ChangesAreAnnouncedOnlyWhenSomethingChanges) {
     ChangeRecorder recorder;
     ZNGradient gradient;
-    gradient.addObserver(&recorder, "alpha");
+    base::Connection alpha = gradient.addObserver(&recorder, "alpha");
     gradient.setAlpha(0.5f);
     gradient.setAlpha(0.5f);
     EXPECT_EQ(recorder.count("alpha"), 1u);
     EXPECT_EQ(recorder.entries[0].change.newValue, Value(0.5f));
-    gradient.removeObserver(&recorder, "alpha");
+    alpha.disconnect();
 
     ZNStyle style;
-    style.addObserver(&recorder, "fillGradient");
-    style.addObserver(&recorder, "textShadow");
+    base::Connection fillGradient = style.addObserver(&recorder, "fillGradient");
+    base::Connection textShadow = style.addObserver(&recorder, "textShadow");
     style.setFillGradient(twoStopGradient());
     style.setFillGradient(style.fillGradient());  // the held gradient again
     style.setTextShadow(std::make_shared<ZNShadow>());
@@ -314,6 +314,6 @@ TEST(ZNStyleTest, ChangesAreAnnouncedOnlyWhenSomethingChanges) {
     style.setFillGradient(nullptr);
     EXPECT_EQ(recorder.count("fillGradient"), 2u);
     EXPECT_TRUE(style.fill());  // removing the gradient leaves the flag alone
-    style.removeObserver(&recorder, "fillGradient");
-    style.removeObserver(&recorder, "textShadow");
+    fillGradient.disconnect();
+    textShadow.disconnect();
 }

@@ -362,13 +362,13 @@ TEST_F(StoreTest, ChangesAreAnnouncedAndTracked) {
     auto context = open();
     auto o = fetch(*context, "Shape").at(0);
     EXPECT_FALSE(context->hasChanges());
-    o->addObserver(&recorder, "ID");
+    base::Connection connection = o->addObserver(&recorder, "ID");
     o->setValueForKey(2, "ID");
     EXPECT_TRUE(o->isUpdated());
     EXPECT_TRUE(context->hasChanges());
     // Primitive writes are silent but still saved.
     o->setPrimitiveValueForKey(3, "ID");
-    o->removeObserver(&recorder, "ID");
+    connection.disconnect();
     EXPECT_EQ(recorder.seen,
               std::vector<std::string>{"ID: " + Value(1).description() + " -> " + Value(2).description()});
     ASSERT_TRUE(context->save());

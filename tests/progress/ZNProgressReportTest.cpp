@@ -14,7 +14,7 @@ TEST(ZNProgressReportTest, TicksFromABackgroundThreadArriveOnTheMainThreadInOrde
     auto& center = base::NotificationCenter::defaultCenter();
     std::vector<double> seen;
     bool allOnMain = true;
-    auto token = center.addObserver(nullptr, skemo::ProgressTickNotification, [&](const base::Notification& n) {
+    base::Connection connection = center.addObserver(skemo::ProgressTickNotification, [&](const base::Notification& n) {
         allOnMain = allOnMain && base::DispatchQueue::isMainThread();
         seen.push_back(n.object.doubleValue());
     });
@@ -31,16 +31,16 @@ TEST(ZNProgressReportTest, TicksFromABackgroundThreadArriveOnTheMainThreadInOrde
     ASSERT_EQ(seen.size(), sent.size());
     for (std::size_t i = 0; i < sent.size(); ++i) EXPECT_FLOAT_EQ(static_cast<float>(seen[i]), sent[i]);
     EXPECT_TRUE(allOnMain);
-    center.removeObserver(token);
+    connection.disconnect();
 }
 
 TEST(ZNProgressReportTest, MessageVariantPostsTheSameTick) {
     auto& center = base::NotificationCenter::defaultCenter();
     int ticks = 0;
-    auto token = center.addObserver(nullptr, skemo::ProgressTickNotification,
-                                    [&](const base::Notification& n) { ticks += n.userInfo.empty() ? 1 : 100; });
+    base::Connection connection = center.addObserver(
+        skemo::ProgressTickNotification, [&](const base::Notification& n) { ticks += n.userInfo.empty() ? 1 : 100; });
     ZNProgressReport::notifyWithProgressAndMessage(0.5f, "Loading");
     base::RunLoop::main().runUntil([&] { return ticks > 0; }, 5.0);
     EXPECT_EQ(ticks, 1);
-    center.removeObserver(token);
+    connection.disconnect();
 }

@@ -39,15 +39,16 @@ protected:
     void SetUp() override {
         RendererTest::SetUp();
         list->setDelegate(&recorder);
-        list->addObserver(&recorder, "items");
+        itemsObservation = list->addObserver(&recorder, "items");
         for (int i = 0; i < 3; ++i) items.push_back(square({50.0f + 100.0f * static_cast<float>(i), 50}, 40));
     }
     void TearDown() override {
-        list->removeObserver(&recorder, "items");
+        itemsObservation.disconnect();
         RendererTest::TearDown();
     }
 
     Recorder recorder;
+    base::Connection itemsObservation;
     std::vector<ZNShapeModelObjectPtr> items;
 };
 

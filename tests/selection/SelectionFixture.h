@@ -34,13 +34,13 @@ protected:
         stage->addSubview(selection);
         selectionNotices = 0;
         selectionObserver =
-            center.addObserver(nullptr, skemo::ZNSelectionChangedNotification, [this](const base::Notification& n) {
+            center.addObserver(skemo::ZNSelectionChangedNotification, [this](const base::Notification& n) {
                 ++selectionNotices;
                 lastNotice = n.object;
             });
     }
     void TearDown() override {
-        center.removeObserver(selectionObserver);
+        selectionObserver.disconnect();
         selection->removeFromSuperview();
         selection.reset();
         renderer.reset();
@@ -78,5 +78,5 @@ protected:
     std::vector<std::uint32_t> pressed;
     int selectionNotices = 0;
     base::Value lastNotice;
-    base::NotificationCenter::Token selectionObserver = 0;
+    base::Connection selectionObserver;
 };

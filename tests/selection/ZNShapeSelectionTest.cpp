@@ -527,11 +527,12 @@ TEST_F(SelectionTest, EachStyleProxyWritesTheItemsOfItsRuleAnnouncesItsKeyAndMar
     link->setConnectionStyle(ConnectionStyleElbow);
     locked->setLocked(true);
     KeyRecorder recorder;
-    selection->observable().addObserver(&recorder, std::string(ItemKey::fillColor));
+    std::vector<base::Connection> observations;
+    observations.push_back(selection->observable().addObserver(&recorder, std::string(ItemKey::fillColor)));
     for (const char* key : {ItemKey::fontName, ItemKey::fontSize, ItemKey::textColor, ItemKey::textAlignment,
                             ItemKey::locked, ItemKey::connectionStyle, ItemKey::filletRadius, ItemKey::headArrowStyle,
                             ItemKey::tailArrowStyle, ItemKey::connectionInverted}) {
-        selection->observable().addObserver(&recorder, key);
+        observations.push_back(selection->observable().addObserver(&recorder, key));
     }
 
     enum Target { Every, Unlocked, Connections };
@@ -612,11 +613,7 @@ TEST_F(SelectionTest, EachStyleProxyWritesTheItemsOfItsRuleAnnouncesItsKeyAndMar
         selection->clearSelection();
         undo().removeAllActions();
     }
-    for (const char* key : {ItemKey::fillColor, ItemKey::fontName, ItemKey::fontSize, ItemKey::textColor,
-                            ItemKey::textAlignment, ItemKey::locked, ItemKey::connectionStyle, ItemKey::filletRadius,
-                            ItemKey::headArrowStyle, ItemKey::tailArrowStyle, ItemKey::connectionInverted}) {
-        selection->observable().removeObserver(&recorder, key);
-    }
+    observations.clear();
 }
 
 TEST_F(SelectionTest, AStyleIsMergedIntoTheUnlockedItemsOnly) {

@@ -196,11 +196,12 @@ TEST(KeyboardTest, ATextViewTakingTheFocusBringsTheKeyboardWithItsNotifications)
 
     std::vector<std::pair<std::string, Rect>> seen;
     auto& center = base::NotificationCenter::defaultCenter();
+    std::vector<base::Connection> connections;
     for (const char* name : {ui::kKeyboardWillShowNotification, ui::kKeyboardDidShowNotification,
                              ui::kKeyboardWillHideNotification, ui::kKeyboardDidHideNotification}) {
-        center.addObserver(&seen, name, [&seen](const base::Notification& n) {
+        connections.push_back(center.addObserver(name, [&seen](const base::Notification& n) {
             seen.emplace_back(n.name, ui::Keyboard::frameFromUserInfo(n.userInfo, ui::kKeyboardFrameEndUserInfoKey));
-        });
+        }));
     }
 
     driver.tap({150, 120});  // a tap on the text view starts editing
@@ -221,7 +222,7 @@ TEST(KeyboardTest, ATextViewTakingTheFocusBringsTheKeyboardWithItsNotifications)
     EXPECT_EQ(seen[2].first, ui::kKeyboardWillHideNotification);
     EXPECT_EQ(seen[2].second.minY(), 1024);
     EXPECT_EQ(editing.calls, (std::vector<std::string>{"begin", "change Hé", "change H", "end"}));
-    center.removeObserver(&seen);
+    connections.clear();
 }
 
 }  // namespace
@@ -277,9 +278,11 @@ TEST(ApplicationTest, LifeCycleAndDisplaysAreAnnounced) {
     app.setDelegate(&delegate);
     std::vector<std::string> notes;
     auto& center = base::NotificationCenter::defaultCenter();
+    std::vector<base::Connection> connections;
     for (const char* name : {ui::kApplicationDidEnterBackgroundNotification, ui::kApplicationWillTerminateNotification,
                              ui::kScreenDidConnectNotification, ui::kScreenDidDisconnectNotification}) {
-        center.addObserver(&notes, name, [&notes](const base::Notification& n) { notes.push_back(n.name); });
+        connections.push_back(
+            center.addObserver(name, [&notes](const base::Notification& n) { notes.push_back(n.name); }));
     }
     app.launch({{ui::kLaunchOptionsURLKey, "/tmp/a.smdz"}});
     app.enterBackground();
@@ -301,7 +304,7 @@ TEST(ApplicationTest, LifeCycleAndDisplaysAreAnnounced) {
     EXPECT_EQ(notes, (std::vector<std::string>{
                          ui::kApplicationDidEnterBackgroundNotification, ui::kApplicationWillTerminateNotification,
                          ui::kScreenDidConnectNotification, ui::kScreenDidDisconnectNotification}));
-    center.removeObserver(&notes);
+    connections.clear();
     app.setDelegate(nullptr);
 }
 

@@ -51,8 +51,9 @@ SdlBackend::~SdlBackend() {
     if (_poller) _poller->invalidate();
     _app.setPresenter({});
     _app.runLoop().cancelPerformRequests(this);
-    auto& center = base::NotificationCenter::defaultCenter();
-    center.removeObserver(this);
+    // The keyboard's notifications stop before SDL does.
+    _keyboardShow.disconnect();
+    _keyboardHide.disconnect();
     Pasteboard::general().setChangeObserver({});
     _outputs.clear();
     if (_open) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -87,10 +88,10 @@ bool SdlBackend::open(geom::Size size, const std::string& title) {
 
     _app.setPresenter([this] { present(); });
     auto& center = base::NotificationCenter::defaultCenter();
-    _keyboardShow = center.addObserver(this, kKeyboardWillShowNotification,
-                                       [](const base::Notification&) { SDL_StartTextInput(); });
+    _keyboardShow =
+        center.addObserver(kKeyboardWillShowNotification, [](const base::Notification&) { SDL_StartTextInput(); });
     _keyboardHide =
-        center.addObserver(this, kKeyboardWillHideNotification, [](const base::Notification&) { SDL_StopTextInput(); });
+        center.addObserver(kKeyboardWillHideNotification, [](const base::Notification&) { SDL_StopTextInput(); });
     SDL_StopTextInput();
     Pasteboard::general().setChangeObserver([this](const Pasteboard& board) {
         if (auto text = board.string(); text && *text != _lastClipboard) {

@@ -85,7 +85,7 @@ private:
     WheelGesture _wheel;
     Output* _wheelOutput = nullptr;
     std::shared_ptr<base::Timer> _poller;
-    base::NotificationCenter::Token _keyboardShow = 0, _keyboardHide = 0;
+    base::Connection _keyboardShow, _keyboardHide;
     std::string _lastClipboard;
 };
 
