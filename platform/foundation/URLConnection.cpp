@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/UniqueHandle.h"
 
 namespace base {
 
@@ -56,7 +57,7 @@ URLResponse URLConnection::fetch(const Request& request) {
         return response;
     }
     initialiseOnce();
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    const base::UniqueHandle<CURL, curl_easy_cleanup> curl(curl_easy_init());
     if (!curl) {
         response.error = "could not start a request";
         return response;

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/foundation/UniqueHandle.h"
+
 namespace base {
 
 namespace {
@@ -63,8 +65,8 @@ bool XMLParser::parse(std::span<const std::uint8_t> bytes, XMLParserDelegate& de
     handler.error = quiet;
 
     ParseState state{&delegate, nullptr, {}};
-    std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(
-        xmlCreatePushParserCtxt(&handler, &state, nullptr, 0, nullptr), xmlFreeParserCtxt);
+    const base::UniqueHandle<xmlParserCtxt, xmlFreeParserCtxt> context(
+        xmlCreatePushParserCtxt(&handler, &state, nullptr, 0, nullptr));
     if (!context) return fail("could not start reading XML");
     state.context = context.get();
     xmlCtxtUseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/UniqueHandle.h"
 
 namespace services {
 
@@ -77,7 +78,7 @@ bool ConnectivityMonitor::canConnect(const std::string& host, int port, double t
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || found == nullptr) return false;
-    std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, freeaddrinfo);
+    const base::UniqueHandle<addrinfo, freeaddrinfo> addresses(found);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
     for (addrinfo* a = addresses.get(); a != nullptr; a = a->ai_next) {
         const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
