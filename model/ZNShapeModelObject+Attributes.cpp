@@ -106,7 +106,7 @@ const ItemAttributeTable& ZNShapeModelObject::classAttributes() {
          .type = T::String,
          .set = [](Item& i, const Value& v) { i.setInnerText(optionalString(v)); },
          .load = [](const Item& i) { return textValue(i._innerText); },
-         .store = [](Item& i, const Value& v) { i._innerText = optionalString(v); }},
+         .store = [](Item& i, const Value& v) { i._innerText = boundedLabel(optionalString(v)); }},
         {.name = ItemKey::textColor,
          .uses = copied | A::NilClears,
          .shows = ItemKeyShows::Label,

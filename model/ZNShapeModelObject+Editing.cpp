@@ -286,8 +286,22 @@ void ZNShapeModelObject::setFontName(std::optional<std::string> name) {
     calcTextFrame();
 }
 
+std::optional<std::string> ZNShapeModelObject::boundedLabel(std::optional<std::string> text) {
+    if (!text || text->size() <= maximumLabelLength) return text;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text->size(); ++i) {
+        // Every byte but a UTF-8 continuation byte starts a character.
+        if ((static_cast<unsigned char>((*text)[i]) & 0xC0) != 0x80 && ++characters > maximumLabelLength) {
+            text->resize(i);
+            break;
+        }
+    }
+    return text;
+}
+
 void ZNShapeModelObject::setInnerText(std::optional<std::string> text) {
     if (_locked) return;
+    text = boundedLabel(std::move(text));
     // No label never counts as equal, so clearing a label that is already clear still recomputes its frame.
     if (text && _innerText && *text == *_innerText) return;
     auto old = _innerText;

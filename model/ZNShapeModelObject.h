@@ -64,6 +64,12 @@ public:
     ~ZNShapeModelObject() override;
 
     static constexpr const char* entityName = "ZNShapeModelObject";
+    // A label holds at most this many characters (a long paragraph); a longer one, which only a file from elsewhere
+    // or a paste brings, is cut there as it is set or loaded. Laying a label out costs about its length squared
+    // when it has nowhere to break its lines, so the bound keeps the worst label at a fraction of a second.
+    static constexpr std::size_t maximumLabelLength = 1000;
+    // The text cut after maximumLabelLength characters (never inside one).
+    static std::optional<std::string> boundedLabel(std::optional<std::string> text);
     std::string className() const override { return entityName; }
 
     // ---- Creation

@@ -374,3 +374,23 @@ TEST_F(ItemTest, ALoadedItemFallsBackToTheDefaultColoursAndKeepsItsLock) {
     EXPECT_EQ(fallback->strokeColor(), MainObject::sharedMainObject().strokeColor());
     EXPECT_EQ(fallback->fillColor(), MainObject::sharedMainObject().fillColor());
 }
+
+TEST_F(ItemTest, ALabelIsCutAfterItsMaximumLengthWhenSetOrLoaded) {
+    constexpr std::size_t kMax = skemo::ZNShapeModelObject::maximumLabelLength;
+    auto item = ZNShapePolygonModel::createWithObject(
+        base::DictionarySource(shapeSource({100, 100}, {{-5, -5}, {5, -5}, {5, 5}, {-5, 5}}, true)));
+    // A label of a million characters, each two bytes: it is laid out as its first kMax characters only.
+    std::string huge;
+    for (int i = 0; i < 1'000'000; ++i) huge += "\xC3\xA9";
+    item->setInnerText(huge);
+    ASSERT_TRUE(item->innerText());
+    EXPECT_EQ(item->innerText()->size(), 2 * kMax);
+    EXPECT_LT(item->textFrame().width(), 1e6f);
+
+    // A stored label (a file from elsewhere) is cut the same way as it is read back; one at the bound stays whole.
+    auto loaded = ZNShapePolygonModel::makeObjectOfClass("ZNShapePolygonModel");
+    loaded->setStoredValue(Value(std::string(kMax + 7, 'x')), "innerText");
+    EXPECT_EQ(loaded->innerText(), std::string(kMax, 'x'));
+    item->setInnerText(std::string(kMax - 1, 'x') + "\xF0\x9F\x98\x80");
+    EXPECT_EQ(item->innerText()->size(), kMax + 3);
+}
