@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "controls/ZNMenuControl.h"
+#include "platform/geometry/Size.h"
 #include "platform/graphics/Color.h"
 
 namespace ui {
@@ -28,6 +30,15 @@ public:
     virtual float fillAlpha() const { return 0.0f; }
     // Only the drawing defaults have one.
     virtual std::shared_ptr<ZNBackground> canvasBackground() const { return nullptr; }
+
+    // What the stroke, connection, arrowhead, text and canvas panels read back; nothing when the target does not
+    // answer, and a panel then leaves that value as it shows it.
+    virtual std::optional<float> lineWidth() const { return std::nullopt; }
+    virtual std::optional<int> dashStyle() const { return std::nullopt; }
+    virtual std::optional<geom::Size> canvasSize() const { return std::nullopt; }
+    virtual std::optional<bool> canvasSnapping() const { return std::nullopt; }
+    virtual std::optional<bool> shapeRecognition() const { return std::nullopt; }
+    virtual std::optional<bool> showGrid() const { return std::nullopt; }
 };
 
 // What a panel asks of its owner, the settings bar, which is the panel's delegate. A delegate that is not one of
