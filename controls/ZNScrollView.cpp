@@ -1,6 +1,6 @@
 #include "controls/ZNScrollView.h"
 
-#include "platform/ui/Slider.h"
+#include "controls/ZNMenuAlphaSlider.h"
 #include "platform/ui/Touch.h"
 
 namespace skemo {
@@ -10,7 +10,7 @@ geom::Rect ZNScrollView::rectForSlider() {
         for (const auto& page : subviews()) {
             if (dynamic_cast<const ZNPalettePage*>(page.get()) == nullptr) continue;
             for (const auto& inner : page->subviews()) {
-                if (auto slider = std::dynamic_pointer_cast<ui::Slider>(inner)) {
+                if (auto slider = std::dynamic_pointer_cast<ZNMenuAlphaSlider>(inner)) {
                     _alphaSlider = slider;
                     _searched = true;
                     break;
@@ -21,9 +21,7 @@ geom::Rect ZNScrollView::rectForSlider() {
     }
     auto slider = _alphaSlider.lock();
     if (!slider) return geom::Rect::null();
-    const geom::Rect bounds = slider->bounds();
-    return slider->convertRectToView(
-        slider->thumbRectForBounds(bounds, slider->trackRectForBounds(bounds), slider->value()), this);
+    return slider->slider().convertRectToView(slider->thumbRect(), this);
 }
 
 bool ZNScrollView::gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch& touch) {

@@ -6,11 +6,9 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ScrollViewDelegate.h"
 
-namespace ui {
-class Slider;
-}
-
 namespace skemo {
+
+class ZNMenuAlphaSlider;
 
 // Marks a view as a page of palette controls, whose opacity slider a ZNScrollView keeps its drags off.
 class ZNPalettePage {
@@ -45,7 +43,7 @@ public:
     void touchesEnded(const ui::TouchList& touches, const ui::Event& event) override;
 
 private:
-    std::weak_ptr<ui::Slider> _alphaSlider;
+    std::weak_ptr<ZNMenuAlphaSlider> _alphaSlider;
     bool _searched = false;
 };
 

@@ -16,7 +16,7 @@ std::string environment(const char* name) {
     return value != nullptr ? std::string(value) : std::string();
 }
 
-// $XDG_<kind>_HOME when set to an absolute path, else the fallback under the home folder.
+// $XDG_<kind>_HOME (or _DIR) when set to an absolute path, else the fallback under the home folder.
 std::string xdgBase(const char* variable, const char* homeFallback) {
     std::string base = environment(variable);
     if (!base.empty() && base.front() == '/') return base;
@@ -41,6 +41,8 @@ std::string configDirectory() {
     std::string dir = environment("SKEMO_CONFIG");
     return dir.empty() ? xdgBase("XDG_CONFIG_HOME", ".config") + "/skemo" : dir;
 }
+
+std::string picturesDirectory() { return xdgBase("XDG_PICTURES_DIR", "Pictures"); }
 
 std::string resourcePath(const std::string& name) {
     if (name.empty() || name.front() == '/') return {};

@@ -13,6 +13,9 @@ namespace base {
 std::string resourceDirectory();
 std::string documentsDirectory();
 std::string configDirectory();
+// The user's pictures folder, which the photo picker offers: $XDG_PICTURES_DIR when set to an absolute path,
+// else ~/Pictures.
+std::string picturesDirectory();
 // The resource of that name (a relative path inside the resource folder), or "" when the name would leave the
 // folder or no such file exists.
 std::string resourcePath(const std::string& name);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "controls/ZNMenuAlphaSlider.h"
 #include "controls/ZNProgressBar.h"
 #include "controls/ZNScrollView.h"
-#include "platform/ui/Slider.h"
 #include "platform/ui/headless/HeadlessDriver.h"
 
 using namespace skemo;
@@ -48,7 +48,7 @@ TEST(ZNScrollViewTest, ADragOnTheOpacityThumbMovesTheSliderNotThePages) {
     pages->setContentSize({1800, 200});
     pages->setPagingEnabled(true);
     auto page = std::make_shared<PalettePage>(geom::Rect{0, 0, 600, 200});
-    auto slider = std::make_shared<ui::Slider>(geom::Rect{50, 150, 500, 30});
+    auto slider = std::make_shared<ZNMenuAlphaSlider>(geom::Rect{50, 150, 500, 34});
     slider->setValue(0.5f);
     page->addSubview(slider);
     pages->addSubview(page);

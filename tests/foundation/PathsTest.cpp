@@ -42,4 +42,11 @@ TEST(PathsTest, DefaultsFollowTheXdgFolders) {
     ::setenv("XDG_DATA_HOME", "relative", 1);
     ::setenv("HOME", "/home/someone", 1);
     EXPECT_EQ(base::documentsDirectory(), "/home/someone/.local/share/skemo/Documents");
+    // The pictures folder likewise, from $XDG_PICTURES_DIR or else ~/Pictures.
+    ::setenv("XDG_PICTURES_DIR", "/photos", 1);
+    EXPECT_EQ(base::picturesDirectory(), "/photos");
+    ::setenv("XDG_PICTURES_DIR", "photos", 1);
+    EXPECT_EQ(base::picturesDirectory(), "/home/someone/Pictures");
+    ::unsetenv("XDG_PICTURES_DIR");
+    EXPECT_EQ(base::picturesDirectory(), "/home/someone/Pictures");
 }

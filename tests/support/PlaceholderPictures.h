@@ -48,6 +48,9 @@ public:
         add(name + "_high.png", width, height, high);
     }
 
+    // The resource folder itself, for the property lists a test puts beside the pictures.
+    const std::string& folder() const { return _folder.path(); }
+
 private:
     TemporaryFolder _folder;
     std::optional<std::string> _previous;
