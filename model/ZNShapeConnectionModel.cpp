@@ -253,6 +253,17 @@ void ZNShapeConnectionModel::awakeFromFetch() {
     if (const auto item = _obj2.lock()) _obj2ID = item->ID();
 }
 
+void ZNShapeConnectionModel::joinEndsByID(const std::vector<std::shared_ptr<ZNShapeConnectionModel>>& connections,
+                                          const std::vector<std::shared_ptr<ZNShapeModelObject>>& items) {
+    for (const auto& connection : connections) {
+        for (const auto& item : items) {
+            if (item->ID() == connection->obj1ID()) connection->setObj1(item);
+            if (item->ID() == connection->obj2ID()) connection->setObj2(item);
+        }
+        connection->update();
+    }
+}
+
 void ZNShapeConnectionModel::reset() {
     {
         const base::UndoRegistrationOff off(_currentUndo.get());

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/ConnectionRoute.h"
 #include "model/ZNItemConnection.h"
@@ -49,6 +50,10 @@ public:
     std::uint32_t obj2ID() const { return _obj2ID; }
     void setObj1ID(std::uint32_t ID) { _obj1ID = ID; }
     void setObj2ID(std::uint32_t ID) { _obj2ID = ID; }
+    // Loading: each connection takes as its ends the items whose IDs it names (the last of equal IDs; an end
+    // whose ID no item has stays as it was) and is routed.
+    static void joinEndsByID(const std::vector<std::shared_ptr<ZNShapeConnectionModel>>& connections,
+                             const std::vector<std::shared_ptr<ZNShapeModelObject>>& items);
     // The current position of each end; the zero point while it is absent.
     geom::Point start() const;
     geom::Point end() const;

@@ -1,8 +1,12 @@
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Archivable.h"
 #include "platform/foundation/KeyedArchiver.h"
@@ -135,6 +139,102 @@ void BM_InsertAndSaveArchivedObjects(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 BENCHMARK(BM_InsertAndSaveArchivedObjects)->Unit(benchmark::kMillisecond);
+
+// A store's tables and rows as plain SQLite sees them: the statements that make the tables, and every row of
+// the item table as the values SQLite holds, read back from a saved store.
+struct PlainRows {
+    std::vector<std::string> schema;
+    std::string insert;
+    std::vector<std::vector<sqlite3_value*>> rows;
+    ~PlainRows() {
+        for (auto& row : rows)
+            for (sqlite3_value* value : row) sqlite3_value_free(value);
+    }
+};
+
+void readPlainRows(const std::string& path, PlainRows& plain) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'table'", -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        plain.schema.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_prepare_v2(db, "SELECT * FROM \"Item\" ORDER BY \"_pk\"", -1, &statement, nullptr);
+    const int columns = sqlite3_column_count(statement);
+    plain.insert = "INSERT INTO \"Item\" VALUES (";
+    for (int c = 0; c < columns; ++c) plain.insert += c ? ", ?" : "?";
+    plain.insert += ")";
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        auto& row = plain.rows.emplace_back();
+        for (int c = 0; c < columns; ++c) row.push_back(sqlite3_value_dup(sqlite3_column_value(statement, c)));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+}
+
+// The same rows written by plain SQLite into a new file of the store's page size and journal, in one transaction
+// that also makes the tables, as a store's first save does. Opening the file is not timed, as above.
+double plainInsertSeconds(const std::string& path, const PlainRows& plain) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA page_size = 16384", nullptr, nullptr, nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (const auto& sql : plain.schema) sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, plain.insert.c_str(), -1, &insert, nullptr);
+    for (const auto& row : plain.rows) {
+        sqlite3_reset(insert);
+        for (std::size_t c = 0; c < row.size(); ++c) sqlite3_bind_value(insert, static_cast<int>(c) + 1, row[c]);
+        sqlite3_step(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    sqlite3_close(db);
+    return elapsed.count();
+}
+
+// Inserting and saving as above, beside a plain SQLite insert of the same rows and bytes, each run timed in turn
+// so that both see the same load. The time reported is the store's; "ratio" is the store's time over plain
+// SQLite's, from their medians.
+void BM_SaveBesidePlainSqlite(benchmark::State& state) {
+    base::KeyedUnarchiver::registerClass("Look", {}, Look::decode);
+    auto model = itemModel();
+    TemporaryFolder folder;
+    PlainRows plain;
+    {
+        auto context = openContext(model, folder / "rows.smd");
+        fill(*context);
+        context->save();
+    }
+    readPlainRows(folder / "rows.smd", plain);
+    std::vector<double> storeTimes, plainTimes;
+    int run = 0;
+    for (auto _ : state) {
+        const std::string path = folder / (std::to_string(run++) + ".smd");
+        auto context = openContext(model, path);
+        const auto start = std::chrono::steady_clock::now();
+        fill(*context);
+        if (!context->save()) state.SkipWithError("save failed");
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        context.reset();
+        storeTimes.push_back(elapsed.count());
+        state.SetIterationTime(elapsed.count());
+        plainTimes.push_back(plainInsertSeconds(folder / (std::to_string(run++) + ".db"), plain));
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double plainMedian = median(plainTimes);
+    state.counters["sqlite_ms"] = plainMedian * 1e3;
+    state.counters["store_ms"] = median(storeTimes) * 1e3;
+    state.counters["ratio"] = plainMedian > 0 ? median(storeTimes) / plainMedian : 0.0;
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_SaveBesidePlainSqlite)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The whole cycle of a new document: the store made, filled, saved and closed, and every object let go.
 void BM_NewStoreWholeCycle(benchmark::State& state) {

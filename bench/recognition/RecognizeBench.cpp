@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -119,8 +120,67 @@ void fitCurve(benchmark::State& state) {
     state.counters["cubics"] = double(cubics);
 }
 
+// A fixed set of hand-drawn-like open curves of 200 points: the pen's heading wanders with a random walk of its
+// own turning speed, the pen speeds up and slows down, and the points shake a little, so that the set holds the
+// gentle arcs and the tight wiggles whose fits take longest.
+std::vector<std::vector<Point>> longFreeCurves() {
+    std::vector<std::vector<Point>> curves;
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto unit = [&state] {  // uniform in [-1, 1)
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return float(state >> 40) / float(1 << 23) - 1.0f;
+    };
+    for (int c = 0; c < 300; ++c) {
+        const float shake = 0.5f + 1.5f * (unit() + 1.0f);
+        const float wander = 0.02f + 0.06f * (unit() + 1.0f);
+        double x = 200, y = 300, heading = 3.0 * unit(), turning = 0;
+        std::vector<Point> points;
+        for (int i = 0; i < 200; ++i) {
+            points.push_back({float(x) + shake * unit(), float(y) + shake * unit()});
+            turning = 0.9 * turning + wander * unit();
+            heading += turning;
+            const double step = kSpacing * (1.0 + 0.4 * std::sin(0.07 * i + c));
+            x += step * std::cos(heading);
+            y += step * std::sin(heading);
+        }
+        curves.push_back(std::move(points));
+    }
+    return curves;
+}
+
+// Every curve of the set recognised once an iteration; each curve's time is its fastest over the iterations,
+// which leaves out what a loaded machine adds, and the counters give the median, the 95th percentile and the
+// worst of those times over the set, in microseconds.
+void recognizeLongFreeCurves(benchmark::State& state) {
+    const auto curves = longFreeCurves();
+    std::vector<double> fastest(curves.size(), 1e30);
+    skemo::ZNShapeRecognition engine;
+    std::vector<Point> points;
+    std::size_t free = 0;
+    for (auto _ : state) {
+        free = 0;
+        for (std::size_t c = 0; c < curves.size(); ++c) {
+            points = curves[c];
+            const auto start = std::chrono::steady_clock::now();
+            skemo::ZNGeomShape shape = engine.Recognize(points, {}, 1, true);
+            benchmark::DoNotOptimize(shape.elements.data());
+            const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+            free += shape.type == skemo::ShapeTypeFreeCurve;
+            skemo::ZNShapeRecognition::FreeGeomShape(shape);
+            fastest[c] = std::min(fastest[c], took.count());
+        }
+    }
+    std::sort(fastest.begin(), fastest.end());
+    auto at = [&](double share) { return fastest[std::min(fastest.size() - 1, std::size_t(share * fastest.size()))]; };
+    state.counters["median_us"] = at(0.5);
+    state.counters["p95_us"] = at(0.95);
+    state.counters["worst_us"] = fastest.back();
+    state.counters["free_curves"] = double(free);
+}
+
 }  // namespace
 
+BENCHMARK(recognizeLongFreeCurves)->Name("Recognize/longFreeCurves200")->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(recognize<circle>)->Name("Recognize/circle")->Arg(10)->Arg(50)->Arg(200)->Arg(1000);
 BENCHMARK(recognize<rectangle>)->Name("Recognize/rectangle")->Arg(10)->Arg(50)->Arg(200)->Arg(1000);
 BENCHMARK(recognize<scribble>)->Name("Recognize/freeCurve")->Arg(10)->Arg(50)->Arg(200)->Arg(1000);

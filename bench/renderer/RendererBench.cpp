@@ -190,6 +190,23 @@ void BM_EncodeExportPicture(benchmark::State& st) {
 }
 BENCHMARK(BM_EncodeExportPicture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The export as a whole: the picture drawn and encoded as PNG, with the encoded size as a counter.
+void BM_ExportPictureAsPNG(benchmark::State& st) {
+    Exporting exporting;
+    std::size_t bytes = 0;
+    for (auto _ : st) {
+        const auto picture = exporting.renderer.renderInImageForSize({2048, 2048}, nullptr);
+        const auto png = picture ? picture->pngData() : std::nullopt;
+        if (!png) {
+            st.SkipWithError("the picture was not made");
+            break;
+        }
+        bytes = png->size();
+    }
+    st.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ExportPictureAsPNG)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

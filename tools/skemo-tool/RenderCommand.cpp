@@ -61,13 +61,7 @@ public:
     SMDocument* document() const override { return _document; }
 
     std::vector<std::shared_ptr<ZNShapeModelObject>> all() {
-        for (const auto& connection : connections) {
-            for (const auto& item : items) {
-                if (item->ID() == connection->obj1ID()) connection->setObj1(item);
-                if (item->ID() == connection->obj2ID()) connection->setObj2(item);
-            }
-            connection->update();
-        }
+        ZNShapeConnectionModel::joinEndsByID(connections, items);
         std::vector<std::shared_ptr<ZNShapeModelObject>> out(items.begin(), items.end());
         out.insert(out.end(), connections.begin(), connections.end());
         std::stable_sort(out.begin(), out.end(),
