@@ -133,7 +133,7 @@ std::shared_ptr<gfx::Image> ZNShapeRenderer::renderInContext(gfx::Context* given
     }
 
     _renderSelection = halos;
-    return bitmap ? bitmap->makeImage() : nullptr;
+    return bitmap ? gfx::BitmapContext::finishImage(std::move(bitmap)) : nullptr;
 }
 
 std::shared_ptr<gfx::Image> ZNShapeRenderer::pictureOfItems(std::vector<std::shared_ptr<ZNShapeModelObject>> items,

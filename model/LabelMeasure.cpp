@@ -62,11 +62,22 @@ MeasurementCache& cache() {
     return instance;
 }
 
+// Whether no character of the label can be written right to left: every one lies below U+0580, short of the
+// Hebrew block, where the first letters of such scripts are. Exactly the UTF-8 text of such characters has no
+// byte of 0xD6 or above.
+bool leftToRightOnly(std::string_view label) {
+    return std::all_of(label.begin(), label.end(), [](char c) { return static_cast<unsigned char>(c) < 0xD6; });
+}
+
 geom::Size layOut(std::string_view label, std::string_view fontName, float fontSize, float width, float height) {
     const auto font = text::Font::named(fontName, fontSize);
     if (!font) return {};
     const geom::Size constraints(width, height);
     const geom::Size plain = text::measureText(label, *font, constraints);
+    // The two layouts differ only in that the frame's finds the direction of its paragraphs from their letters,
+    // where the plain one is left to right. Without a letter that could be written right to left both lay the
+    // same lines out, so the second would measure the same again.
+    if (leftToRightOnly(label)) return plain;
     const text::Framesetter framesetter(text::AttributedString(label, text::TextAttributes{*font}));
     const geom::Size framed = framesetter.suggestFrameSize(constraints);
     return {std::max(plain.width, framed.width), std::max(plain.height, framed.height)};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 #include "model/ItemAttributes.h"
 #include "model/ItemDocument.h"
@@ -255,11 +256,14 @@ void ZNShapeConnectionModel::awakeFromFetch() {
 
 void ZNShapeConnectionModel::joinEndsByID(const std::vector<std::shared_ptr<ZNShapeConnectionModel>>& connections,
                                           const std::vector<std::shared_ptr<ZNShapeModelObject>>& items) {
+    // One table of the items by ID instead of a search of every item for every connection; a later item of an
+    // equal ID takes the place of an earlier one.
+    std::unordered_map<std::uint32_t, const std::shared_ptr<ZNShapeModelObject>*> byID;
+    byID.reserve(items.size());
+    for (const auto& item : items) byID[item->ID()] = &item;
     for (const auto& connection : connections) {
-        for (const auto& item : items) {
-            if (item->ID() == connection->obj1ID()) connection->setObj1(item);
-            if (item->ID() == connection->obj2ID()) connection->setObj2(item);
-        }
+        if (const auto it = byID.find(connection->obj1ID()); it != byID.end()) connection->setObj1(*it->second);
+        if (const auto it = byID.find(connection->obj2ID()); it != byID.end()) connection->setObj2(*it->second);
         connection->update();
     }
 }

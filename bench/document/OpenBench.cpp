@@ -159,11 +159,9 @@ void makeDocument(const std::string& ID, int count) {
 class Loader : public SMDocumentRendererDelegate {
 public:
     explicit Loader(SMDocument* document) : _document(document) {}
-    void addShape(const std::shared_ptr<store::ManagedObject>& object) override {
-        items.push_back(std::static_pointer_cast<ZNShapeModelObject>(object));
-    }
-    void addConnection(const std::shared_ptr<store::ManagedObject>& object) override {
-        connections.push_back(std::static_pointer_cast<ZNShapeConnectionModel>(object));
+    void addShape(const std::shared_ptr<ZNShapeModelObject>& item) override { items.push_back(item); }
+    void addConnection(const std::shared_ptr<ZNShapeConnectionModel>& connection) override {
+        connections.push_back(connection);
     }
     std::size_t shapeCount() const override { return items.size() + connections.size(); }
     std::uint32_t newItemID() override { return ++_lastID; }

@@ -30,6 +30,8 @@ public:
 
     // A picture of what has been drawn so far, at the context's scale; later drawing does not change it.
     std::shared_ptr<Image> makeImage() const;
+    // The picture of what was drawn, made of the bitmap itself, without a copy: the context ends here.
+    static std::shared_ptr<Image> finishImage(std::unique_ptr<BitmapContext> context);
     // The pixel at column x, row y from the top, unpremultiplied.
     PixelRGBA pixel(int x, int y) const;
     // The pixels as they are, for handing to a window's texture: rows of `stride()` bytes from the top, each pixel

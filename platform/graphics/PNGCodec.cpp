@@ -89,6 +89,12 @@ std::optional<base::Data> encodePNG(cairo_surface_t* surface, std::string& error
     // Diagrams are large flat areas, soft shadows and gradients. On such pictures unfiltered rows deflate
     // smaller than libpng's adaptive filter choice does, and in half the time, so no filter is tried.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    // Deflate at level 3 rather than zlib's default 6. Measured on the export pictures of the templates and of a
+    // busy drawing of a thousand items, and on the contact sheet of the program's own pictures: level 3 encodes
+    // them in about 0.37 of the time for about 1.33 times the bytes. Levels 1 and 2 are no faster on such
+    // pictures and larger; level 4 already costs nearly as much as 6, and filters or zlib's run-length mode only
+    // add time or bytes.
+    png_set_compression_level(png, 3);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
         convertRow(pixels + static_cast<std::ptrdiff_t>(y) * stride, width, alpha, row.data());

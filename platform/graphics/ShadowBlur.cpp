@@ -51,22 +51,25 @@ void boxRadii(double sigma, int radii[3]) {
 // The loops below work on raw pointers held in locals: stores through a byte pointer may alias anything, and
 // would otherwise make the compiler reload every vector's buffer on each step.
 
-// One box blur of radius r along a row of n samples, through a scratch copy of the row.
+// One box blur of radius r along a row of n samples. The sum over each box is the difference of two running
+// totals of the row, which gives exactly the sums a sliding window would while leaving only the totals as a chain
+// of dependent additions; the boxes themselves are then independent and the loop over the middle of the row,
+// where no box reaches past an end, is vectorised.
 template <typename Divider>
-void blurRow(std::uint8_t* __restrict line, int n, int r, std::vector<int>& scratchBuffer) {
-    scratchBuffer.resize(std::size_t(n));
-    int* __restrict scratch = scratchBuffer.data();
-    for (int i = 0; i < n; ++i) scratch[i] = line[i];
+void blurRow(std::uint8_t* __restrict line, int n, int r, std::vector<int>& totalsBuffer) {
+    totalsBuffer.resize(std::size_t(n) + 1);
+    int* __restrict totals = totalsBuffer.data();  // totals[k]: the sum of the first k samples
+    int total = 0;
+    totals[0] = 0;
+    for (int i = 0; i < n; ++i) totals[i + 1] = total += line[i];
     const Divider divide(2 * r + 1);
-    int sum = 0;
-    for (int i = 0; i <= std::min(r, n - 1); ++i) sum += scratch[i];
-    for (int i = 0; i < n; ++i) {
-        line[i] = divide(sum);
-        const int enter = i + r + 1;
-        const int leave = i - r;
-        if (enter < n) sum += scratch[enter];
-        if (leave >= 0) sum -= scratch[leave];
-    }
+    // Box i covers the samples from i - r to i + r that lie inside the row.
+    auto box = [&](int i) { return totals[std::min(i + r + 1, n)] - totals[std::max(i - r, 0)]; };
+    const int middleStart = std::min(r, n);
+    const int middleEnd = std::max(middleStart, n - r);
+    for (int i = 0; i < middleStart; ++i) line[i] = divide(box(i));
+    for (int i = middleStart; i < middleEnd; ++i) line[i] = divide(totals[i + r + 1] - totals[i - r]);
+    for (int i = middleEnd; i < n; ++i) line[i] = divide(box(i));
 }
 
 // One box blur of radius r down every column at once, keeping a running sum per column so that memory is read

@@ -217,3 +217,25 @@ TEST(ImageTest, ResourcePicturesAreFoundByName) {
         unsetenv("SKEMO_RESOURCES");
     }
 }
+
+TEST(ImageTest, LargeBitmapsStartClearedThoughTheirMemoryIsUsedAgain) {
+    // Bitmaps of a megabyte and more take their memory from the last ones of the same size; each must still start
+    // fully transparent (or black without alpha), and a finished picture must keep its pixels whatever is drawn
+    // next.
+    for (const auto format : {gfx::BitmapFormat::PremultipliedARGB, gfx::BitmapFormat::RGB}) {
+        std::shared_ptr<Image> kept;
+        for (int round = 0; round < 3; ++round) {
+            auto ctx = BitmapContext::create(1024, 512, format);
+            ASSERT_TRUE(ctx);
+            EXPECT_EQ(ctx->pixel(0, 0), (PixelRGBA{0, 0, 0, std::uint8_t(format == gfx::BitmapFormat::RGB ? 255 : 0)}));
+            EXPECT_EQ(ctx->pixel(1023, 511).r, 0);
+            ctx->setFillColor(Color::rgb(round == 0 ? 1.0f : 0.0f, 1, 0));
+            ctx->fillRect({0, 0, 1024, 512});
+            auto picture = BitmapContext::finishImage(std::move(ctx));
+            ASSERT_TRUE(picture);
+            if (round == 0) kept = picture;  // the rest are let go at once, and their memory with them
+        }
+        EXPECT_EQ(kept->pixel(1023, 511), (PixelRGBA{255, 255, 0, 255}));
+        EXPECT_EQ(kept->pixelWidth(), 1024);
+    }
+}
