@@ -491,6 +491,31 @@ TEST_F(ColorPickerFixture, TheArrowsTurnOnePageAndStopAtTheEnds) {
     EXPECT_EQ(picker->currentPage(), 2);
 }
 
+TEST_F(ColorPickerFixture, ADragOnTheFirstPagesKnobMovesTheOpacityAndThePickerPassesItOn) {
+    writeFill(30);
+    auto picker = makeFill();
+    target.alpha = 0.2f;
+    picker->update();
+    EventLog log;
+    log.listen(*picker, {SettingsEventAlphaBegan, SettingsEventAlphaChanged, SettingsEventAlphaEnded},
+               [&] { return base::Value(picker->valueAlpha()); });
+    driver.window()->addSubview(picker);
+    driver.pump();
+    ZNMenuAlphaSlider& slider = *picker->alphaSlider();
+    const geom::Rect knob = slider.slider().convertRectToView(slider.thumbRect(), nullptr);
+    const geom::Point start{knob.midX(), knob.midY()};
+    driver.drag({start, {start.x + 40, start.y}, {start.x + 80, start.y}}, 0.3);
+    driver.advance(1.0);
+    EXPECT_EQ(picker->scrollView().contentOffset().x, 0);  // the pages stayed
+    ASSERT_GE(log.events.size(), 3u);
+    EXPECT_EQ(log.events.front(), SettingsEventAlphaBegan);
+    EXPECT_EQ(log.events.back(), SettingsEventAlphaEnded);
+    EXPECT_EQ(log.events[1], SettingsEventAlphaChanged);
+    EXPECT_GT(slider.value(), 0.4f);
+    EXPECT_EQ(picker->valueAlpha(), slider.value());
+    EXPECT_EQ(log.values[log.values.size() - 2].floatValue(), slider.value());
+}
+
 TEST_F(PaletteFixture, TheOpacityPanelShowsWholePercentsAndSendsTheThreePhasesOfADrag) {
     struct Case {
         float value;
