@@ -84,13 +84,12 @@ void ZNCustomButton::drawAudioMeterInContext(gfx::Context& context) const {
     outline.addArcToPoint({r.maxX(), r.maxY()}, {r.midX(), r.maxY()}, 5.5f);
     outline.addArcToPoint({r.minX(), r.maxY()}, {r.minX(), r.midY()}, 5.5f);
     outline.closeSubpath();
-    context.save();
+    const gfx::SavedState saved(context);
     context.setLineWidth(1.0f);
     context.setStrokeColor(red);
     context.setFillColor(red);
     context.fillPath(outline);
     context.strokePath(outline);
-    context.restore();
 }
 
 geom::Rect ZNCustomButton::actionSheetAnchor(const ZNCustomButton& button, const ui::View& view) {
