@@ -138,8 +138,8 @@ std::shared_ptr<gfx::Image> ZNShapeRenderer::renderInContext(gfx::Context* given
 
 std::shared_ptr<gfx::Image> ZNShapeRenderer::pictureOfItems(std::vector<std::shared_ptr<ZNShapeModelObject>> items,
                                                             geom::Size size, ZNBackground* background,
-                                                            MainObject* state) {
-    ZNShapeRenderer renderer(nullptr, false, state);
+                                                            MainObject& state) {
+    ZNShapeRenderer renderer(nullptr, state, false);
     // Set before the items, whose setting redraws: from here on the renderer stays away from the stage's
     // transaction state, which the main thread may be using while this picture is drawn elsewhere.
     renderer._picturesOnly = true;

@@ -46,8 +46,8 @@ const std::vector<std::shared_ptr<ZNShapeModelObject>>& noItems() {
 
 }  // namespace
 
-ZNShapeRenderer::ZNShapeRenderer(ZNShapeRendererDelegate* target, bool shouldBeGlobal, MainObject* state)
-    : _state(state != nullptr ? *state : MainObject::sharedMainObject()) {
+ZNShapeRenderer::ZNShapeRenderer(ZNShapeRendererDelegate* target, MainObject& state, bool shouldBeGlobal)
+    : _state(state) {
     // The colours are given to every renderer, so that pictures made by one without a delegate still show the
     // grid; only halos are kept for renderers that draw a stage.
     _selectedItemColor = gfx::Color::rgb(0x3A / 255.0f, 0x75 / 255.0f, 0xFB / 255.0f, 0.25f);

@@ -52,8 +52,9 @@ class ZNShapeRenderer : public base::KeyValueObserver, public ui::LayerDelegate 
 public:
     // With a delegate the renderer gets its halo and grid colours and draws selection halos; without one it
     // only draws what it is given. With shouldBeGlobal it becomes the renderer whose layer commits mark. The
-    // state is the application state it reads the canvas settings from (the shared one when null).
-    explicit ZNShapeRenderer(ZNShapeRendererDelegate* target, bool shouldBeGlobal = true, MainObject* state = nullptr);
+    // state is the application state it reads the canvas settings and the display scale from, given by whoever
+    // makes the renderer (the program passes the shared one).
+    ZNShapeRenderer(ZNShapeRendererDelegate* target, MainObject& state, bool shouldBeGlobal = true);
     ~ZNShapeRenderer() override;
     ZNShapeRenderer(const ZNShapeRenderer&) = delete;
     ZNShapeRenderer& operator=(const ZNShapeRenderer&) = delete;
@@ -117,8 +118,7 @@ public:
     std::shared_ptr<gfx::Image> renderInImageForSize(geom::Size size, ZNBackground* background);
     // A picture of the items made by a renderer of its own, leaving every other renderer alone.
     static std::shared_ptr<gfx::Image> pictureOfItems(std::vector<std::shared_ptr<ZNShapeModelObject>> items,
-                                                      geom::Size size, ZNBackground* background,
-                                                      MainObject* state = nullptr);
+                                                      geom::Size size, ZNBackground* background, MainObject& state);
     // The JPEG bytes of a picture, flattened first onto the canvas colour (white when there is none or it is
     // clear), since a picture over a white background is transparent and JPEG has no transparency.
     static std::optional<base::Data> jpegDataForPicture(const gfx::Image& picture, ZNBackground* background,

@@ -22,8 +22,7 @@ namespace skemo {
 
 using base::Value;
 
-ZNRecognitionObject::ZNRecognitionObject(MainObject* mainObject)
-    : _mainObject(mainObject ? mainObject : &MainObject::sharedMainObject()) {}
+ZNRecognitionObject::ZNRecognitionObject(MainObject& mainObject) : _mainObject(&mainObject) {}
 
 void ZNRecognitionObject::processShapeForPoints(std::shared_ptr<ZNPointsArray> points,
                                                 std::span<const double> /*timestamps*/) {

@@ -26,8 +26,9 @@ class ZNStyle;
 // this object by keyed reads. The values of the last stroke stay readable until the next one.
 class ZNRecognitionObject : public base::KeyValueSource {
 public:
-    // Reads the drawing defaults and the canvas from the given state; the shared one when none is given.
-    explicit ZNRecognitionObject(MainObject* mainObject = nullptr);
+    // Reads the drawing defaults and the canvas from the given state, which whoever makes it passes (the program
+    // passes the shared one).
+    explicit ZNRecognitionObject(MainObject& mainObject);
 
     void setDelegate(recognitionObjectDelegate* delegate) { _delegate = delegate; }
     recognitionObjectDelegate* delegate() const { return _delegate; }

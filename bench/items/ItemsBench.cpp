@@ -66,7 +66,7 @@ std::shared_ptr<ZNPointsArray> wobblyLoop() {
 void BM_StrokeIntoItem(benchmark::State& state) {
     Scene scene;
     Delegate delegate;
-    ZNRecognitionObject recognizer;
+    ZNRecognitionObject recognizer(MainObject::sharedMainObject());
     recognizer.setDelegate(&delegate);
     const auto stroke = wobblyLoop();
     for (auto _ : state) {
@@ -86,7 +86,7 @@ void BM_StrokeIntoStoredItem(benchmark::State& state) {
         SMDocument::setCurrentDocument(document);
         document->disableAutoCommit();
         Delegate delegate;
-        ZNRecognitionObject recognizer;
+        ZNRecognitionObject recognizer(MainObject::sharedMainObject());
         recognizer.setDelegate(&delegate);
         const auto stroke = wobblyLoop();
         for (auto _ : state) {

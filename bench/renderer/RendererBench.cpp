@@ -96,7 +96,7 @@ void BM_DisplayAfterMovingOneItem(benchmark::State& st) {
     auto& state = skemo::MainObject::sharedMainObject();
     state.setCanvasSize({40.0f * columns + 40.0f, 40.0f * static_cast<float>(count / columns + 1) + 40.0f});
     Stage stage;
-    skemo::ZNShapeRenderer renderer(&stage);
+    skemo::ZNShapeRenderer renderer(&stage, skemo::MainObject::sharedMainObject());
     renderer.setItems(stage.list);
     const auto items = gridOfItems(count, columns);
     for (const auto& item : items) stage.list->addItem(item);
@@ -150,7 +150,7 @@ std::vector<ZNShapeModelObjectPtr> mixedDrawing() {
 void BM_FullRedrawOfMixedItems(benchmark::State& st) {
     Setting setting;
     Stage stage;
-    skemo::ZNShapeRenderer renderer(&stage);
+    skemo::ZNShapeRenderer renderer(&stage, skemo::MainObject::sharedMainObject());
     renderer.setItems(stage.list);
     for (const auto& item : mixedDrawing()) stage.list->addItem(item);
     for (auto _ : st) {
@@ -165,7 +165,7 @@ BENCHMARK(BM_FullRedrawOfMixedItems)->Unit(benchmark::kMillisecond);
 struct Exporting {
     Setting setting;
     Stage stage;
-    skemo::ZNShapeRenderer renderer{&stage};
+    skemo::ZNShapeRenderer renderer{&stage, skemo::MainObject::sharedMainObject()};
     Exporting() { renderer.setItems(mixedDrawing()); }
 };
 

@@ -75,7 +75,7 @@ void BM_MoveSelectionOneStep(benchmark::State& st) {
     skemo::ItemDocument::setCurrent(document);
     {
         Editor editor;
-        skemo::ZNShapeRenderer renderer(&editor);
+        skemo::ZNShapeRenderer renderer(&editor, state);
         renderer.setItems(editor.list);
         std::uint32_t ID = 1;
         std::vector<ZNShapeModelObjectPtr> moving;

@@ -79,7 +79,7 @@ protected:
     MainObject& state() { return MainObject::sharedMainObject(); }
 
     RecordingDelegate delegate;
-    ZNRecognitionObject recognizer;
+    ZNRecognitionObject recognizer{state()};
 };
 
 const std::vector<geom::Point> kRectangle = along({{100, 100}, {300, 100}, {300, 220}, {100, 220}, {100, 100}});

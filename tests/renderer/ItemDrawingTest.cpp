@@ -17,7 +17,7 @@ class ItemDrawingTest : public RendererTest {};
 
 TEST_F(ItemDrawingTest, TheGridShowsOnlyAboveZoomPointTwo) {
     state().setShowGrid(true);
-    ZNShapeRenderer renderer(this);
+    ZNShapeRenderer renderer(this, state());
     renderer.setItems(list);
     const auto inked = [&](float zoom) {
         state().setCanvasScale(zoom);
@@ -62,7 +62,7 @@ TEST_F(ItemDrawingTest, TheHaloReachesFourScreenPointsOutOrTwoCanvasUnitsZoomedI
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zoom);
         state().setCanvasScale(c.zoom);
-        ZNShapeRenderer renderer(this);
+        ZNShapeRenderer renderer(this, state());
         auto item = line(20, 120, 60);
         item->setLineWidth(2);
         item->setStrokeColor(gfx::Color::clear());
@@ -87,7 +87,7 @@ TEST_F(ItemDrawingTest, TheHaloReachesFourScreenPointsOutOrTwoCanvasUnitsZoomedI
 }
 
 TEST_F(ItemDrawingTest, DashesAreInUnitsOfTheLineWidthWithButtCaps) {
-    ZNShapeRenderer renderer(this);
+    ZNShapeRenderer renderer(this, state());
     auto item = line(0, 120, 50);
     item->setLineWidth(3);
     item->setDashStyle(2);  // the pattern {4, 2}
@@ -99,7 +99,7 @@ TEST_F(ItemDrawingTest, DashesAreInUnitsOfTheLineWidthWithButtCaps) {
 }
 
 TEST_F(ItemDrawingTest, AnItemOutsideTheClipIsNeitherDrawnNorLaidOut) {
-    ZNShapeRenderer renderer(this);
+    ZNShapeRenderer renderer(this, state());
     auto inside = square({50, 50}, 40);
     auto outside = square({1000, 700}, 40);
     inside->setInnerText(std::string("in"));
@@ -111,7 +111,7 @@ TEST_F(ItemDrawingTest, AnItemOutsideTheClipIsNeitherDrawnNorLaidOut) {
 }
 
 TEST_F(ItemDrawingTest, AShadowCastUpAndLeftIsNotCutAtTheItemsEdge) {
-    ZNShapeRenderer renderer(this);
+    ZNShapeRenderer renderer(this, state());
     auto item = square({100, 100}, 40);
     auto style = std::make_shared<skemo::ZNStyle>();
     auto shadow = std::make_shared<skemo::ZNShadow>();
@@ -147,7 +147,7 @@ TEST_F(ItemDrawingTest, ALabelInAFontThatIsNotInstalledStillDrawsItsText) {
         item->setFontName(std::string(name));
         item->setFontSize(24);
         item->setInnerText(std::string("Label"));
-        ZNShapeRenderer renderer(this);
+        ZNShapeRenderer renderer(this, state());
         renderer.setItems(std::vector<skemo::ZNShapeModelObjectPtr>{item});
         auto bitmap = drawStage(renderer, 200, 200);
         const geom::Rect frame = item->textFrame();
@@ -186,7 +186,7 @@ TEST_F(ItemDrawingTest, AConnectionIsCutUnderItsLabelUnlessTheLabelIsHidden) {
     connection->setStrokeColor(gfx::Color::black());
     connection->setTextColor(gfx::Color::clear());
     connection->setInnerText(std::string("yes"));
-    ZNShapeRenderer renderer(this);
+    ZNShapeRenderer renderer(this, state());
     renderer.setItems(std::vector<skemo::ZNShapeModelObjectPtr>{connection});
 
     auto cut = drawStage(renderer, 400, 100);

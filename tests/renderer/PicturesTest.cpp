@@ -30,7 +30,7 @@ TEST_F(PicturesTest, ThePictureIsTheLargestSizeOfTheCanvasAspectThatFits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.asked.width << " x " << c.asked.height);
         state().setCanvasSize(c.canvas);
-        ZNShapeRenderer renderer(this);
+        ZNShapeRenderer renderer(this, state());
         renderer.setItems(std::vector<skemo::ZNShapeModelObjectPtr>{square({100, 100}, 50)});
         EXPECT_EQ(renderer.proportionalSizeForSize(c.asked, nullptr), c.picture);
         auto picture = renderer.renderInImageForSize(c.asked, nullptr);
@@ -45,12 +45,12 @@ TEST_F(PicturesTest, ALargerBackgroundPictureIsExportedWhole) {
     auto bitmap = gfx::BitmapContext::create(2000, 1000);
     auto background = ZNBackground::backgroundWithColor(gfx::Color::white());
     background->setImage(bitmap->makeImage());
-    ZNShapeRenderer renderer(this);
+    ZNShapeRenderer renderer(this, state());
     EXPECT_EQ(renderer.proportionalSizeForSize({2000, 2000}, background.get()), geom::Size(2000, 1000));
 }
 
 TEST_F(PicturesTest, AWhiteBackgroundLeavesPNGTransparentAndJPEGWhite) {
-    ZNShapeRenderer renderer(this);
+    ZNShapeRenderer renderer(this, state());
     renderer.setItems(std::vector<skemo::ZNShapeModelObjectPtr>{square({100, 100}, 50)});
     // The default white is grey; a white picked as RGB ("FFFFFF" of the palettes) is painted opaque.
     for (const auto& [white, alpha] : {std::pair{gfx::Color::white(), 0}, std::pair{gfx::Color::rgb(1, 1, 1), 255}}) {
@@ -82,7 +82,7 @@ TEST_F(PicturesTest, AWhiteBackgroundLeavesPNGTransparentAndJPEGWhite) {
 }
 
 TEST_F(PicturesTest, PicturesShowNoHalosAndLeaveTheStageRendererDrawingThem) {
-    ZNShapeRenderer renderer(this);
+    ZNShapeRenderer renderer(this, state());
     auto item = line(20, 200, 100);
     item->setStrokeColor(gfx::Color::clear());
     item->setSelected(true);
@@ -96,7 +96,7 @@ TEST_F(PicturesTest, PicturesShowNoHalosAndLeaveTheStageRendererDrawingThem) {
 }
 
 TEST_F(PicturesTest, AFailedBitmapGivesNothing) {
-    ZNShapeRenderer renderer(this);
+    ZNShapeRenderer renderer(this, state());
     renderer.setItems(std::vector<skemo::ZNShapeModelObjectPtr>{square({100, 100}, 50)});
     EXPECT_FALSE(renderer.renderInImageForSize({0, 0}, nullptr));
     EXPECT_TRUE(renderer.renderSelection());
@@ -112,10 +112,10 @@ TEST_F(PicturesTest, ShadowsFallTheSameWayInPicturesAsOnTheStage) {
     shadow->setBlur(0);
     style->setFillShadow(shadow);
     item->setStyle(style);
-    ZNShapeRenderer renderer(this);
+    ZNShapeRenderer renderer(this, state());
     renderer.setItems(std::vector<skemo::ZNShapeModelObjectPtr>{item});
     auto stage = drawStage(renderer, 400, 400);
-    auto picture = ZNShapeRenderer::pictureOfItems({item}, {400, 400}, nullptr);
+    auto picture = ZNShapeRenderer::pictureOfItems({item}, {400, 400}, nullptr, state());
     ASSERT_TRUE(picture);
     for (const geom::Point p : {geom::Point{128, 128}, geom::Point{74, 74}, geom::Point{100, 128}}) {
         SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);

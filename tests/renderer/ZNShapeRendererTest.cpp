@@ -35,7 +35,7 @@ TEST_F(ZNShapeRendererTest, AMoveMarksTheOldAndNewAreaWithStrokeAndHaloMarginAtT
         ZNShapeRenderer::commitTransaction();
         state().setCanvasScale(c.zoom);
         state().setCanvasPosition({10, 20});
-        ZNShapeRenderer renderer(this);
+        ZNShapeRenderer renderer(this, state());
         renderer.setItems(list);
         auto item = square({25, 25}, 46);
         item->setLineWidth(2);
@@ -51,7 +51,7 @@ TEST_F(ZNShapeRendererTest, AMoveMarksTheOldAndNewAreaWithStrokeAndHaloMarginAtT
 TEST_F(ZNShapeRendererTest, AMoveMarksEverythingTheItemsBlurredShadowPainted) {
     state().setCanvasScale(1);
     state().setCanvasPosition({0, 0});
-    ZNShapeRenderer renderer(this);
+    ZNShapeRenderer renderer(this, state());
     renderer.setItems(list);
     auto item = square({100, 100}, 40);
     auto style = std::make_shared<skemo::ZNStyle>();
@@ -81,7 +81,7 @@ TEST_F(ZNShapeRendererTest, AMoveMarksEverythingTheItemsBlurredShadowPainted) {
 }
 
 TEST_F(ZNShapeRendererTest, ATransactionGathersChangesIntoOneMarkAndDoesNotNest) {
-    ZNShapeRenderer renderer(this);
+    ZNShapeRenderer renderer(this, state());
     renderer.setItems(list);
     std::vector<skemo::ZNShapeModelObjectPtr> items;
     for (int i = 0; i < 20; ++i) {
@@ -118,7 +118,7 @@ TEST_F(ZNShapeRendererTest, ATransactionGathersChangesIntoOneMarkAndDoesNotNest)
 }
 
 TEST_F(ZNShapeRendererTest, TextStyleChangesMarkOnlyItemsWithALabel) {
-    ZNShapeRenderer renderer(this);
+    ZNShapeRenderer renderer(this, state());
     renderer.setItems(list);
     auto bare = square({100, 100}, 40);
     auto labelled = square({300, 100}, 40);
@@ -136,7 +136,7 @@ TEST_F(ZNShapeRendererTest, TextStyleChangesMarkOnlyItemsWithALabel) {
 
 TEST_F(ZNShapeRendererTest, RedrawInATransactionMarksTheCanvasClippedToTheLayer) {
     state().setCanvasPosition({100, 50});
-    ZNShapeRenderer renderer(this);
+    ZNShapeRenderer renderer(this, state());
     renderer.setItems(list);
     marks.clear();
     ZNShapeRenderer::beginTransaction();
@@ -148,7 +148,7 @@ TEST_F(ZNShapeRendererTest, RedrawInATransactionMarksTheCanvasClippedToTheLayer)
 }
 
 TEST_F(ZNShapeRendererTest, APictureDrawnOnAWorkerLeavesTheOpenTransactionAlone) {
-    ZNShapeRenderer renderer(this);
+    ZNShapeRenderer renderer(this, state());
     renderer.setItems(list);
     auto changed = square({100, 100}, 20);
     auto other = square({500, 400}, 40);
@@ -164,7 +164,7 @@ TEST_F(ZNShapeRendererTest, APictureDrawnOnAWorkerLeavesTheOpenTransactionAlone)
         if (pictureMeanwhile) {
             std::shared_ptr<gfx::Image> picture;
             std::thread worker([&] {
-                picture = ZNShapeRenderer::pictureOfItems({changed, other}, {256, 256}, nullptr);
+                picture = ZNShapeRenderer::pictureOfItems({changed, other}, {256, 256}, nullptr, state());
             });
             worker.join();
             EXPECT_TRUE(picture);
@@ -179,7 +179,7 @@ TEST_F(ZNShapeRendererTest, APictureDrawnOnAWorkerLeavesTheOpenTransactionAlone)
 }
 
 TEST_F(ZNShapeRendererTest, AddingAndRemovingItemsMarksTheirArea) {
-    ZNShapeRenderer renderer(this);
+    ZNShapeRenderer renderer(this, state());
     renderer.setItems(list);
     auto item = square({200, 200}, 40);
     marks.clear();
@@ -197,7 +197,7 @@ TEST_F(ZNShapeRendererTest, AddingAndRemovingItemsMarksTheirArea) {
 }
 
 TEST_F(ZNShapeRendererTest, TheContentRectCoversTheDrawnItemsGrownByTheWidestLine) {
-    ZNShapeRenderer renderer(this);
+    ZNShapeRenderer renderer(this, state());
     EXPECT_EQ(renderer.getContentRect(), geom::Rect::zero());
     auto a = square({5, 5}, 10);
     a->setLineWidth(1);

@@ -27,7 +27,7 @@ protected:
         layer->setFrame(stage->bounds());
         state().setCanvasScale(1.0f);
         state().setCanvasPosition({0, 0});
-        renderer = std::make_unique<skemo::ZNShapeRenderer>(this);
+        renderer = std::make_unique<skemo::ZNShapeRenderer>(this, state());
         renderer->setItems(list);
         selection = skemo::ZNShapeSelection::create(state(), center);
         selection->setDelegate(this);

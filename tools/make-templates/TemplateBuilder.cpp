@@ -249,7 +249,8 @@ bool TemplateBuilder::save(const std::string& folder) {
 
     const float scale = MainObject::sharedMainObject().displayScale();
     const geom::Size pixels{kThumbnailPoints.width * scale, kThumbnailPoints.height * scale};
-    const auto picture = ZNShapeRenderer::pictureOfItems(_items, pixels, _background.get());
+    const auto picture =
+        ZNShapeRenderer::pictureOfItems(_items, pixels, _background.get(), MainObject::sharedMainObject());
     const auto bytes = picture ? picture->pngData() : std::nullopt;
     if (!bytes || !Files::writeAtomically(Files::join(folder, _ID + ".png"), *bytes)) {
         base::log("make-templates: cannot write the thumbnail of %s", _ID.c_str());

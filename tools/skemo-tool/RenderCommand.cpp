@@ -150,7 +150,8 @@ int runRender(const Invocation& invocation) {
 
     auto background = MainObject::sharedMainObject().canvasBackground();
     const geom::Size pixels{static_cast<float>(width), static_cast<float>(height)};
-    auto picture = ZNShapeRenderer::pictureOfItems(collector.all(), pixels, background.get());
+    auto picture =
+        ZNShapeRenderer::pictureOfItems(collector.all(), pixels, background.get(), MainObject::sharedMainObject());
     if (!picture) {
         reportFailure(invocation, kName, "could not draw the picture");
         return 1;

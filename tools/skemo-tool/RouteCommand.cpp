@@ -164,7 +164,7 @@ std::shared_ptr<ZNShapeModelObject> makeItem(const json& entry, std::string& err
             stroke->addCGPoint(*point);
         }
         StrokeCatcher catcher;
-        ZNRecognitionObject recognition;
+        ZNRecognitionObject recognition(MainObject::sharedMainObject());
         recognition.setDelegate(&catcher);
         recognition.processShapeForPoints(stroke);
         if (!catcher.made) error = "the stroke made no item";

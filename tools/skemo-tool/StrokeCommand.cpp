@@ -201,7 +201,7 @@ int runStroke(const Invocation& io) {
     // auto-commit does, would be on disk without one until the second save, and a kill in between would keep it so.
     document->disableAutoCommit();
     ToolDelegate delegate(*existing);
-    ZNRecognitionObject recognizer;
+    ZNRecognitionObject recognizer(state);
     recognizer.setDelegate(&delegate);
     recognizer.processShapeForPoints(std::make_shared<ZNPointsArray>(parsed.stroke->points), parsed.stroke->timestamps);
 
