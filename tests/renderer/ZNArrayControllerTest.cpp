@@ -1,4 +1,5 @@
 #include "editor/ZNArrayController.h"
+#include "model/ItemKeys.h"
 #include "tests/renderer/RendererFixture.h"
 
 using skemo::ZNArrayController;
@@ -110,10 +111,10 @@ TEST_F(ZNArrayControllerTest, ChangesOfWatchedKeysAreForwardedOnlyWhileTheItemIs
         EXPECT_EQ(f.context, list.get());
         keys.push_back(f.key);
     }
-    EXPECT_NE(std::find(keys.begin(), keys.end(), "strokeColor"), keys.end());
-    EXPECT_NE(std::find(keys.begin(), keys.end(), "frame"), keys.end());
-    EXPECT_EQ(std::find(keys.begin(), keys.end(), "lineWidth"), keys.end());
-    EXPECT_EQ(std::find(keys.begin(), keys.end(), "selected"), keys.end());
+    EXPECT_NE(std::find(keys.begin(), keys.end(), skemo::ItemKey::strokeColor), keys.end());
+    EXPECT_NE(std::find(keys.begin(), keys.end(), skemo::ItemKey::frame), keys.end());
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), skemo::ItemKey::lineWidth), keys.end());
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), skemo::ItemKey::selected), keys.end());
 
     list->removeObjectIdenticalTo(items[0]);
     recorder.forwarded.clear();
@@ -135,10 +136,10 @@ TEST_F(ZNArrayControllerTest, SortingByZPositionPutsTheLowestFirstWithoutAnnounc
         list->addItem(items[i]);
     }
     recorder.announcements.clear();
-    list->sortArrayByKey("zPosition", true);
+    list->sortArrayByKey(skemo::ItemKey::zPosition, true);
     EXPECT_EQ(list->objectAtIndex(0), items[1]);
     EXPECT_EQ(list->objectAtIndex(2), items[0]);
-    list->sortArrayByKey("zPosition", false);
+    list->sortArrayByKey(skemo::ItemKey::zPosition, false);
     EXPECT_EQ(list->objectAtIndex(0), items[0]);
     EXPECT_TRUE(recorder.announcements.empty());
 }

@@ -8,6 +8,7 @@
 
 #include "model/ColorObject.h"
 #include "model/ItemDocument.h"
+#include "model/ItemKeys.h"
 #include "model/ItemValues.h"
 #include "model/MainObject.h"
 #include "model/ZNShapeGroup.h"
@@ -58,9 +59,9 @@ protected:
 // about the position, and the default fill.
 inline base::Dictionary shapeSource(geom::Point position, const std::vector<geom::Point>& points, bool closed) {
     base::Dictionary source;
-    source["position"] = skemo::pointValue(position);
-    source["closed"] = base::Value(closed);
-    source["points"] = skemo::PointsArrayObject::value(skemo::ZNPointsArray(points));
-    source["fillColor"] = skemo::ColorObject::value(skemo::MainObject::sharedMainObject().fillColor());
+    source[skemo::ItemKey::position] = skemo::pointValue(position);
+    source[skemo::ItemKey::closed] = base::Value(closed);
+    source[skemo::ItemKey::points] = skemo::PointsArrayObject::value(skemo::ZNPointsArray(points));
+    source[skemo::ItemKey::fillColor] = skemo::ColorObject::value(skemo::MainObject::sharedMainObject().fillColor());
     return source;
 }
