@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "platform/foundation/Log.h"
 #include "platform/persistence/EntityDescription.h"
@@ -541,6 +543,55 @@ bool PersistentStore::bindRow(SqliteStatement& statement, const Table& table, co
     return ok || fail(error, _db->lastError());
 }
 
+bool PersistentStore::archiveChanges(const Changes& changes, std::string* error) {
+    // The archived values that have no archive yet, in the order the rows are written.
+    struct Job {
+        const ManagedObject* object;
+        std::size_t index;
+    };
+    std::vector<Job> jobs;
+    for (const auto* list : {&changes.inserted, &changes.updated}) {
+        for (const ManagedObject* object : *list) {
+            const auto& attributes = object->_entity->attributes();
+            for (std::size_t i = 0; i < attributes.size(); ++i) {
+                if (attributes[i].type != AttributeType::Archived || object->_values[i].isNil()) continue;
+                const ManagedObject::Archive* archive = object->archiveFor(i);
+                if (archive && !archive->bytes) jobs.push_back({object, i});
+            }
+        }
+    }
+    // Archiving is most of what a large save costs beyond SQLite's own work, and each value is archived on its own
+    // from values that nothing changes while the save runs, so a large save shares the values out among a few
+    // threads. The bytes are the same whichever thread makes them.
+    constexpr std::size_t kJobsPerThread = 512;
+    constexpr std::size_t kBlock = 64;
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min({std::size_t{4}, cores, jobs.size() / kJobsPerThread});
+    std::vector<char> made(jobs.size(), 0);
+    auto work = [&](std::atomic<std::size_t>& next) {
+        for (std::size_t start; (start = next.fetch_add(kBlock)) < jobs.size();) {
+            for (std::size_t j = start; j < std::min(jobs.size(), start + kBlock); ++j)
+                made[j] = jobs[j].object->archiveOf(jobs[j].index) != nullptr;
+        }
+    };
+    std::atomic<std::size_t> next{0};
+    if (threads > 1) {
+        std::vector<std::thread> helpers;
+        for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work, std::ref(next));
+        work(next);
+        for (std::thread& helper : helpers) helper.join();
+    } else {
+        work(next);
+    }
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+        if (made[j]) continue;
+        const EntityDescription& entity = *jobs[j].object->_entity;
+        return fail(error, "the value of " + entity.attributes()[jobs[j].index].name + " of a " + entity.name() +
+                               " cannot be stored");
+    }
+    return true;
+}
+
 bool PersistentStore::save(const Changes& changes, std::vector<std::int64_t>& newRows, std::string* error) {
     newRows.clear();
     if (!_db) return fail(error, "The store at " + _path + " is closed");
@@ -592,6 +643,7 @@ bool PersistentStore::save(const Changes& changes, std::vector<std::int64_t>& ne
     for (Table& table : _tables) {
         if (!prepareStatements(table, &message)) return failed(message);
     }
+    if (!archiveChanges(changes, &message)) return failed(message);
 
     newRows.reserve(changes.inserted.size());
     // Objects that refer to a new object inserted after them get their relationship columns in a second pass.

@@ -101,6 +101,9 @@ private:
     bool adoptSchemaMadeElsewhere(std::string* error);
     bool readMetadataTable(std::string* error);
     bool writeMetadata(std::string* error);
+    // Makes the archives that the changes' archived values lack, on several threads for a large save; false, with
+    // the first value that cannot be archived named, when one cannot be.
+    bool archiveChanges(const Changes& changes, std::string* error);
     bool bindRow(SqliteStatement& statement, const Table& table, const ManagedObject& object, std::string* error);
     bool prepareStatements(Table& table, std::string* error);
     Table* tableFor(const EntityDescription& root);

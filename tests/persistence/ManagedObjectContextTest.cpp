@@ -305,6 +305,42 @@ TEST_F(StoreTest, ASaveThatFailsHalfwayLeavesTheNewObjectsNew) {
     EXPECT_EQ(shapes[2]->valueForKey("style").asObject<storetest::Swatch>()->name, "fixed");
 }
 
+TEST_F(StoreTest, ALargeSaveArchivesEveryValueOnceAndFailsWholeOnOneItCannotArchive) {
+    // Large saves archive their values on several threads; every row must still get its own value, a value
+    // shared by many rows included, and one value that cannot be archived fails the whole save.
+    constexpr int kShapes = 3000;
+    auto context = open();
+    const auto shared = std::make_shared<storetest::Swatch>("shared");
+    std::vector<std::shared_ptr<store::ManagedObject>> shapes;
+    for (int i = 0; i < kShapes; ++i) {
+        auto o = context->insertNewObjectForEntityForName("Shape");
+        o->setValueForKey(i, "ID");
+        if (i % 3 == 0) {
+            o->setValueForKey(shared, "style");
+        } else {
+            o->setValueForKey(std::make_shared<storetest::Swatch>("own " + std::to_string(i)), "style");
+        }
+        shapes.push_back(o);
+    }
+    shapes[2345]->setValueForKey(std::make_shared<Unwritable>(), "style");
+    testing::internal::CaptureStderr();
+    std::string error;
+    EXPECT_FALSE(context->save(&error));
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(error.find("style of a Shape"), std::string::npos) << error;
+    EXPECT_TRUE(shapes[0]->isInserted());
+
+    shapes[2345]->setValueForKey(std::make_shared<storetest::Swatch>("own 2345"), "style");
+    ASSERT_TRUE(context->save(&error)) << error;
+    const auto saved = fetch(*open(), "Shape", {{"ID", true}});
+    ASSERT_EQ(saved.size(), std::size_t(kShapes));
+    for (int i = 0; i < kShapes; ++i) {
+        const auto style = saved[std::size_t(i)]->valueForKey("style").asObject<storetest::Swatch>();
+        ASSERT_TRUE(style) << i;
+        EXPECT_EQ(style->name, i % 3 == 0 ? "shared" : "own " + std::to_string(i));
+    }
+}
+
 TEST_F(StoreTest, ANewStoreIsWrittenWholeByItsFirstSaveOrNotAtAll) {
     auto context = open();
     auto broken = context->insertNewObjectForEntityForName("Shape");
