@@ -128,11 +128,12 @@ void ZNShapeModelObject::initWithPoints(const ZNPointsArray* points) {
     _manipulated.clear();
     _currentUndo = document ? document->undoManager() : nullptr;
 
-    // Undoing the creation deletes the item again through the document, which can bring it back on redo.
+    // Undoing the creation deletes the item again through the document, which can bring it back on redo. It is
+    // filed under the item, like every other action about it, so that it goes when the item is purged.
     if (_currentUndo && document) {
         std::weak_ptr<ItemDocument> weakDocument = document;
         std::weak_ptr<ZNShapeModelObject> weakItem = me;
-        _currentUndo->registerUndo(document.get(), [weakDocument, weakItem] {
+        _currentUndo->registerUndo(me.get(), [weakDocument, weakItem] {
             auto doc = weakDocument.lock();
             auto item = weakItem.lock();
             if (doc && item) doc->deleteItems({item});

@@ -18,10 +18,11 @@ void SMDocument::registerItemUndo(const std::shared_ptr<ZNShapeModelObject>& ite
                                   std::function<void(SMDocument&, const std::shared_ptr<ZNShapeModelObject>&)> call) {
     const auto& undo = undoManager();
     if (!undo) return;
-    // The undo manager may outlive the document (items hold it too), so the actions hold neither strongly.
+    // The undo manager may outlive the document (items hold it too), so the actions hold neither strongly. They
+    // are filed under the item, so that purging the item from the store takes them away with it.
     std::weak_ptr<base::Object> weakDocument = weak_from_this();
     std::weak_ptr<ZNShapeModelObject> weakItem = item;
-    undo->registerUndo(this, [weakDocument, weakItem, call = std::move(call)] {
+    undo->registerUndo(item.get(), [weakDocument, weakItem, call = std::move(call)] {
         const auto document = std::static_pointer_cast<SMDocument>(weakDocument.lock());
         const auto shape = weakItem.lock();
         if (document && shape) call(*document, shape);
