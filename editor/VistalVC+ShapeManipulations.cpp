@@ -171,7 +171,7 @@ std::shared_ptr<gfx::Image> VistalVC::captureView(ui::View*, geom::Size size) {
     if (base::DispatchQueue::isMainThread() && _renderer) {
         return _renderer->renderInImageForSize(size, background.get());
     }
-    return ZNShapeRenderer::pictureOfItems(_shapes->items(), size, background.get(), &mainObject());
+    return ZNShapeRenderer::pictureOfItems(_shapes->items(), size, background.get(), mainObject());
 }
 
 }  // namespace skemo

@@ -173,9 +173,9 @@ void VistalVC::viewDidLoad() {
 
     changeBackground(ZNBackground::backgroundWithColor(gfx::Color::white()));
 
-    _recognitionObj = std::make_unique<ZNRecognitionObject>(&state);
+    _recognitionObj = std::make_unique<ZNRecognitionObject>(state);
     _recognitionObj->setDelegate(&_recognitionIntake);
-    _renderer = std::make_unique<ZNShapeRenderer>(this, true, &state);
+    _renderer = std::make_unique<ZNShapeRenderer>(this, state, true);
     _renderer->setItems(_shapes);
 
     _selectionView = ZNShapeSelection::create(state, _center);
