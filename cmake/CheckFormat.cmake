@@ -8,13 +8,7 @@ if(NOT CLANG_FORMAT)
     message(FATAL_ERROR "clang-format is not installed (scripts/install-deps installs it)")
 endif()
 
-set(areas app bench controls editor export help model organizer platform recognition tests tools)
-set(files)
-foreach(area IN LISTS areas)
-    file(GLOB_RECURSE found RELATIVE "${ROOT}" "${ROOT}/${area}/*.cpp" "${ROOT}/${area}/*.h")
-    list(APPEND files ${found})
-endforeach()
-list(SORT files)
+include("${CMAKE_CURRENT_LIST_DIR}/TreeSources.cmake")
 
 # One run over every file: clang-format names each file that differs in its warnings.
 execute_process(COMMAND "${CLANG_FORMAT}" --dry-run --Werror --style=file ${files}

@@ -8,13 +8,7 @@
 # Run as: cmake -DROOT=<repository> -P CheckHabits.cmake
 cmake_minimum_required(VERSION 3.25)
 
-set(areas app bench controls editor export help model organizer platform recognition tests tools)
-set(files)
-foreach(area IN LISTS areas)
-    file(GLOB_RECURSE found RELATIVE "${ROOT}" "${ROOT}/${area}/*.cpp" "${ROOT}/${area}/*.h")
-    list(APPEND files ${found})
-endforeach()
-list(SORT files)
+include("${CMAKE_CURRENT_LIST_DIR}/TreeSources.cmake")
 
 # Each rule: a name, the pattern of the hand-written call, and the files that implement or test the call itself.
 set(rules observers context cairo undo)
