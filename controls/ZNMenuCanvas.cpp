@@ -27,10 +27,7 @@ std::shared_ptr<ZNCustomButton> switchButton(const std::string& name, std::uint3
 }  // namespace
 
 ZNMenuCanvas::ZNMenuCanvas(const geom::Rect& frame) : ZNMenuControl(frame) {
-    compactModeButton().setImage(ui::StretchableImage(ui::imageNamed("moreGlobal.png")), ui::ControlStateNormal);
-    const ui::StretchableImage compactHigh(ui::imageNamed("moreGlobal_high.png"));
-    compactModeButton().setImage(compactHigh, ui::ControlStateHighlighted);
-    compactModeButton().setImage(compactHigh, ui::ControlStateSelected);
+    setCompactModeImagesNamed("moreGlobal");
     ZNToolTipCenter& tips = ZNToolTipCenter::sharedCenter();
 
     // The three switches in one row, 12 points apart.

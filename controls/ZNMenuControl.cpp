@@ -77,6 +77,13 @@ void ZNMenuControl::handleCompactModeButtonTouch(ui::View& sender) {
     performActionOnTargetsForEvent(SettingsEventCompactMode, *this);
 }
 
+void ZNMenuControl::setCompactModeImagesNamed(const std::string& name) {
+    _compactModeButton->setImage(ui::StretchableImage(ui::imageNamed(name + ".png")), ui::ControlStateNormal);
+    const ui::StretchableImage high(ui::imageNamed(name + "_high.png"));
+    _compactModeButton->setImage(high, ui::ControlStateHighlighted);
+    _compactModeButton->setImage(high, ui::ControlStateSelected);
+}
+
 void ZNMenuControl::addComponent(const std::shared_ptr<ui::View>& component) { _components.push_back(component); }
 
 void ZNMenuControl::handleComponentsArrangement() {

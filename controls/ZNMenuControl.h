@@ -37,6 +37,9 @@ public:
     bool compactMode() const { return _compactMode; }
     void setCompactMode(bool compact);
     void handleCompactModeButtonTouch(ui::View& sender);
+    // Gives the compact-mode button "NAME.png" for the normal state and "NAME_high.png" for the highlighted and
+    // the selected ones.
+    void setCompactModeImagesNamed(const std::string& name);
 
     void addComponent(const std::shared_ptr<ui::View>& component);
     const std::vector<std::shared_ptr<ui::View>>& components() const { return _components; }

@@ -18,10 +18,7 @@ constexpr const char* kTipKey = "StrokeSettings";
 }  // namespace
 
 ZNMenuStroke::ZNMenuStroke(const geom::Rect& frame) : ZNMenuControl(frame) {
-    compactModeButton().setImage(ui::StretchableImage(ui::imageNamed("moreStroke.png")), ui::ControlStateNormal);
-    const ui::StretchableImage compactHigh(ui::imageNamed("moreStroke_high.png"));
-    compactModeButton().setImage(compactHigh, ui::ControlStateHighlighted);
-    compactModeButton().setImage(compactHigh, ui::ControlStateSelected);
+    setCompactModeImagesNamed("moreStroke");
     addSizeControl();
     addStyleControl();
     addEvent(SettingsEventLineWidth);

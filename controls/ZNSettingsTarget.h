@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "controls/ZNMenuControl.h"
 #include "platform/geometry/Size.h"
@@ -39,6 +40,13 @@ public:
     virtual std::optional<bool> canvasSnapping() const { return std::nullopt; }
     virtual std::optional<bool> shapeRecognition() const { return std::nullopt; }
     virtual std::optional<bool> showGrid() const { return std::nullopt; }
+    virtual std::optional<int> connectionStyle() const { return std::nullopt; }
+    virtual std::optional<float> filletRadius() const { return std::nullopt; }
+    virtual std::optional<int> tailArrowStyle() const { return std::nullopt; }
+    virtual std::optional<int> headArrowStyle() const { return std::nullopt; }
+    virtual std::optional<std::string> fontName() const { return std::nullopt; }
+    virtual std::optional<float> fontSize() const { return std::nullopt; }
+    virtual std::optional<int> textAlignment() const { return std::nullopt; }
 };
 
 // What a panel asks of its owner, the settings bar, which is the panel's delegate. A delegate that is not one of
@@ -49,8 +57,11 @@ public:
     virtual ZNSettingsTarget* getTargetForMenu(ZNMenuControl&) { return nullptr; }
     // The controller whose view presents the panel's popovers.
     virtual ui::ViewController* getPresenter(ZNMenuControl&) { return nullptr; }
-    // Keeps the bar from collapsing while a panel shows something of its own over it.
+    // Keeps the bar from collapsing while a panel shows something of its own over it, and lets it go again.
     virtual void lockSettings() {}
+    virtual void unlockSettings() {}
+    // Whether the bar is slid out of view; a panel then moves its choosers without animation.
+    virtual bool hidden() const { return false; }
 };
 
 // The panel's delegate as a settings owner, or none.

@@ -16,12 +16,6 @@ namespace skemo {
 
 namespace {
 
-// The colour of the text on the settings controls.
-const gfx::Color& settingsTextColor() {
-    static const gfx::Color color = gfx::Color::rgb(128 / 255.0f, 71 / 255.0f, 49 / 255.0f);
-    return color;
-}
-
 int truncated(float value) { return static_cast<int>(std::trunc(value)); }
 
 }  // namespace

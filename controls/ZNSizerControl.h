@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls/base/ZNControl.h"
+#include "platform/graphics/Color.h"
 #include "platform/ui/Label.h"
 
 namespace ui {
@@ -15,6 +16,12 @@ class LongPressGestureRecognizer;
 }  // namespace ui
 
 namespace skemo {
+
+// The colour of the text on the settings controls: stepper labels and font buttons.
+inline const gfx::Color& settingsTextColor() {
+    static const gfx::Color color = gfx::Color::rgb(128 / 255.0f, 71 / 255.0f, 49 / 255.0f);
+    return color;
+}
 
 // A minus/plus stepper with a value label. A tap moves the value one step (never starting past a bound); holding
 // a button for 0.2 s moves it three steps every 0.1 s, clamped to the bounds. Every change sends event 64 with

@@ -30,6 +30,14 @@ std::shared_ptr<ZNCustomButton> ZNCustomButton::withImageBase(const std::string&
     return button;
 }
 
+std::shared_ptr<ZNCustomButton> ZNCustomButton::withImage(const std::string& fileName, geom::Point origin) {
+    auto button = create();
+    button->setImage(ui::StretchableImage(ui::imageNamed(fileName)), ui::ControlStateNormal);
+    const auto normal = button->imageForState(ui::ControlStateNormal).image;
+    button->setFrame({origin, normal ? normal->size() : geom::Size{}});
+    return button;
+}
+
 void ZNCustomButton::setImagesNamed(const std::string& name, bool forSelectedToo) {
     const ui::StretchableImage high(ui::imageNamed(name + "_high.png"));
     setImage(ui::StretchableImage(ui::imageNamed(name + ".png")), ui::ControlStateNormal);

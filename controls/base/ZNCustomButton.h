@@ -31,6 +31,8 @@ public:
     // the selected states, as large as its normal picture. An empty name gives no pictures.
     static std::shared_ptr<ZNCustomButton> withImageBase(const std::string& name, std::uint32_t type,
                                                          geom::Point origin = {});
+    // A button with only a normal picture ("NAME.png" in full), as large as the picture, darkened while pressed.
+    static std::shared_ptr<ZNCustomButton> withImage(const std::string& fileName, geom::Point origin = {});
     std::string className() const override { return "ZNCustomButton"; }
 
     // "NAME.png" for the normal state and "NAME_high.png" for the highlighted one, and for the selected one too

@@ -71,6 +71,11 @@ void Button::setTitleFont(std::optional<text::Font> font) {
     setNeedsDisplay();
 }
 
+void Button::setTitleAlignment(TextAlignment alignment) {
+    _titleAlignment = alignment;
+    setNeedsDisplay();
+}
+
 void Button::setTitleEdgeInsets(const EdgeInsets& insets) {
     _titleInsets = insets;
     setNeedsDisplay();
@@ -154,7 +159,7 @@ void Button::drawRect(const geom::Rect&, gfx::Context& ctx) {
         box.text = title;
         box.font = titleFont();
         box.color = titleColorForState(st);
-        box.alignment = TextAlignment::Center;
+        box.alignment = _titleAlignment;
         box.shadowColor = titleShadowColorForState(st);
         box.shadowOffset = _titleShadowOffset;
         box.minimumFontSize = _titleMinimumFontSize;

@@ -42,6 +42,9 @@ public:
 
     text::Font titleFont() const { return _titleFont ? *_titleFont : TextBox::defaultFont(); }
     void setTitleFont(std::optional<text::Font> font);
+    // Where the title sits across the bounds less the insets: centred unless told otherwise.
+    TextAlignment titleAlignment() const { return _titleAlignment; }
+    void setTitleAlignment(TextAlignment alignment);
     EdgeInsets titleEdgeInsets() const { return _titleInsets; }
     void setTitleEdgeInsets(const EdgeInsets& insets);
     EdgeInsets imageEdgeInsets() const { return _imageInsets; }
@@ -74,6 +77,7 @@ private:
     geom::Size _titleShadowOffset{0.0f, -1.0f};
     std::optional<float> _titleMinimumFontSize;
     std::optional<text::Font> _titleFont;
+    TextAlignment _titleAlignment = TextAlignment::Center;
     EdgeInsets _titleInsets, _imageInsets, _contentInsets;
     bool _showsTouch = false;
     bool _adjustsImage = true;
