@@ -113,6 +113,11 @@ geom::Size Button::sizeThatFits(geom::Size) const {
             s.height + _contentInsets.top + _contentInsets.bottom};
 }
 
+void Button::setContentHorizontalAlignment(ContentHorizontalAlignment alignment) {
+    _contentAlignment = alignment;
+    setNeedsDisplay();
+}
+
 void Button::setTitleShadowColor(const gfx::Color& color, unsigned state) {
     _titleShadowColors[state] = color;
     setNeedsDisplay();
@@ -140,7 +145,10 @@ void Button::drawRect(const geom::Rect&, gfx::Context& ctx) {
     if (auto img = imageForState(st)) {
         const geom::Rect area = _imageInsets.inset(content);
         const geom::Size s = img.isStretchable() ? area.size : img.image->size();
-        const geom::Rect at{area.midX() - s.width / 2.0f, area.midY() - s.height / 2.0f, s.width, s.height};
+        float x = area.midX() - s.width / 2.0f;
+        if (_contentAlignment == ContentHorizontalAlignment::Left) x = area.minX();
+        if (_contentAlignment == ContentHorizontalAlignment::Right) x = area.maxX() - s.width;
+        const geom::Rect at{x, area.midY() - s.height / 2.0f, s.width, s.height};
         const bool ownHighlight = _images.count(st) != 0;
         if (isHighlighted() && _adjustsImage && !ownHighlight) {
             // A picture without a highlighted look of its own darkens while pressed.

@@ -49,6 +49,10 @@ public:
     void setTitleEdgeInsets(const EdgeInsets& insets);
     EdgeInsets imageEdgeInsets() const { return _imageInsets; }
     void setImageEdgeInsets(const EdgeInsets& insets);
+    // Where the picture and the title sit across the bounds less the insets: centred unless told otherwise.
+    enum class ContentHorizontalAlignment { Center, Left, Right };
+    ContentHorizontalAlignment contentHorizontalAlignment() const { return _contentAlignment; }
+    void setContentHorizontalAlignment(ContentHorizontalAlignment alignment);
     EdgeInsets contentEdgeInsets() const { return _contentInsets; }
     void setContentEdgeInsets(const EdgeInsets& insets);
     // A soft white glow in the middle while the finger is down.
@@ -79,6 +83,7 @@ private:
     std::optional<text::Font> _titleFont;
     TextAlignment _titleAlignment = TextAlignment::Center;
     EdgeInsets _titleInsets, _imageInsets, _contentInsets;
+    ContentHorizontalAlignment _contentAlignment = ContentHorizontalAlignment::Center;
     bool _showsTouch = false;
     bool _adjustsImage = true;
 };

@@ -602,8 +602,9 @@ TEST_F(SelectionTest, EachStyleProxyWritesTheItemsOfItsRuleAnnouncesItsKeyAndMar
         const bool linkChanged = c.read(*link) != before[2];
         EXPECT_EQ(plainChanged, c.target != Connections);
         EXPECT_EQ(linkChanged, true);
-        if (c.target == Unlocked) EXPECT_FALSE(lockedChanged);
-        if (c.target == Connections) EXPECT_FALSE(lockedChanged);
+        if (c.target == Unlocked || c.target == Connections) {
+            EXPECT_FALSE(lockedChanged);
+        }
         if (c.announced) {
             EXPECT_EQ(recorder.keys, std::vector<std::string>{c.key});
         } else {
