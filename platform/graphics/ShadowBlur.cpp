@@ -51,25 +51,45 @@ void boxRadii(double sigma, int radii[3]) {
 // The loops below work on raw pointers held in locals: stores through a byte pointer may alias anything, and
 // would otherwise make the compiler reload every vector's buffer on each step.
 
-// One box blur of radius r along a row of n samples. The sum over each box is the difference of two running
-// totals of the row, which gives exactly the sums a sliding window would while leaving only the totals as a chain
-// of dependent additions; the boxes themselves are then independent and the loop over the middle of the row,
-// where no box reaches past an end, is vectorised.
+// One box blur of radius r along each of `rows` rows of n samples. The sum over each box is the difference of two
+// running totals of its row, which gives exactly the sums a sliding window would while leaving only the totals as
+// a chain of dependent additions; four rows are totalled side by side so that four such chains run at once. The
+// boxes themselves are then independent, and the loop over the middle of a row, where no box reaches past an end,
+// is vectorised.
 template <typename Divider>
-void blurRow(std::uint8_t* __restrict line, int n, int r, std::vector<int>& totalsBuffer) {
-    totalsBuffer.resize(std::size_t(n) + 1);
-    int* __restrict totals = totalsBuffer.data();  // totals[k]: the sum of the first k samples
-    int total = 0;
-    totals[0] = 0;
-    for (int i = 0; i < n; ++i) totals[i + 1] = total += line[i];
+void blurRows(std::uint8_t* __restrict data, int n, int rows, int stride, int r, std::vector<int>& totalsBuffer) {
+    const std::size_t length = std::size_t(n) + 1;
+    totalsBuffer.resize(4 * length);
     const Divider divide(2 * r + 1);
-    // Box i covers the samples from i - r to i + r that lie inside the row.
-    auto box = [&](int i) { return totals[std::min(i + r + 1, n)] - totals[std::max(i - r, 0)]; };
     const int middleStart = std::min(r, n);
     const int middleEnd = std::max(middleStart, n - r);
-    for (int i = 0; i < middleStart; ++i) line[i] = divide(box(i));
-    for (int i = middleStart; i < middleEnd; ++i) line[i] = divide(totals[i + r + 1] - totals[i - r]);
-    for (int i = middleEnd; i < n; ++i) line[i] = divide(box(i));
+    for (int y = 0; y < rows; y += 4) {
+        const int group = std::min(4, rows - y);
+        std::uint8_t* line[4];
+        int* totals[4];
+        for (int k = 0; k < 4; ++k) {
+            // A short last group totals its last row again in the lanes it does not fill.
+            line[k] = data + std::ptrdiff_t(y + std::min(k, group - 1)) * stride;
+            totals[k] = totalsBuffer.data() + std::size_t(k) * length;  // totals[k][i]: the first i samples
+        }
+        int sum0 = 0, sum1 = 0, sum2 = 0, sum3 = 0;
+        totals[0][0] = totals[1][0] = totals[2][0] = totals[3][0] = 0;
+        for (int i = 0; i < n; ++i) {
+            totals[0][i + 1] = sum0 += line[0][i];
+            totals[1][i + 1] = sum1 += line[1][i];
+            totals[2][i + 1] = sum2 += line[2][i];
+            totals[3][i + 1] = sum3 += line[3][i];
+        }
+        for (int k = 0; k < group; ++k) {
+            std::uint8_t* __restrict out = line[k];
+            const int* __restrict total = totals[k];
+            // Box i covers the samples from i - r to i + r that lie inside the row.
+            auto box = [&](int i) { return total[std::min(i + r + 1, n)] - total[std::max(i - r, 0)]; };
+            for (int i = 0; i < middleStart; ++i) out[i] = divide(box(i));
+            for (int i = middleStart; i < middleEnd; ++i) out[i] = divide(total[i + r + 1] - total[i - r]);
+            for (int i = middleEnd; i < n; ++i) out[i] = divide(box(i));
+        }
+    }
 }
 
 // One box blur of radius r down every column at once, keeping a running sum per column so that memory is read
@@ -116,11 +136,10 @@ void blurCoverage(std::uint8_t* data, int width, int height, int stride, double 
     for (const int r : radii) {
         if (r <= 0) continue;
         if (2 * r + 1 <= NarrowDivider::kMaxWidth) {
-            for (int y = 0; y < height; ++y)
-                blurRow<NarrowDivider>(data + std::ptrdiff_t(y) * stride, width, r, scratch);
+            blurRows<NarrowDivider>(data, width, height, stride, r, scratch);
             blurColumns<NarrowDivider>(data, width, height, stride, r, scratch, copy);
         } else {
-            for (int y = 0; y < height; ++y) blurRow<WideDivider>(data + std::ptrdiff_t(y) * stride, width, r, scratch);
+            blurRows<WideDivider>(data, width, height, stride, r, scratch);
             blurColumns<WideDivider>(data, width, height, stride, r, scratch, copy);
         }
     }
