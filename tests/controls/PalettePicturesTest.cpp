@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "controls/ZNMenuAlphaSlider.h"
@@ -14,29 +11,15 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/headless/HeadlessDriver.h"
 #include "tests/controls/PanelFakes.h"
+#include "tests/controls/PanelPictures.h"
 
 using namespace skemo;
+using skemo::fakes::hasColor;
 
 // The panels drawn at the size the settings bar gives them, from the application's own pictures and lists. With
 // SKEMO_PICTURE_DUMP set to a folder the pictures are written there to be looked at.
 
 namespace {
-
-// Whether the pixel at the point (in points of a 2x picture) has the RGB hex colour, within a few steps.
-::testing::AssertionResult hasColor(const gfx::Image& picture, geom::Point at, std::uint32_t rgb) {
-    const gfx::PixelRGBA p = picture.pixel(int(at.x * 2), int(at.y * 2));
-    const int want[3] = {int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)};
-    const int got[3] = {p.r, p.g, p.b};
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(want[i] - got[i]) > 6 || p.a != 255) {
-            char text[96];
-            std::snprintf(text, sizeof text, "at (%g, %g): %02X%02X%02X alpha %d, not %06X", double(at.x), double(at.y),
-                          p.r, p.g, p.b, p.a, rgb);
-            return ::testing::AssertionFailure() << text;
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // The centre of grid button i of a page in the panel: pages start 28 points in and 2 down, and a grid of 40-point
 // cells starts 13 points into the page and `top` down.
@@ -50,21 +33,9 @@ protected:
 
     // The panel on the settings bar's paper colour, drawn at twice its size.
     std::shared_ptr<gfx::Image> render(ZNMenuControl& panel, const std::string& name) {
-        auto bar = ui::View::create({0, 0, 332, 300});
-        bar->setBackgroundColor(colorWithRGBHex(0xF3EBDC));
         panel.setDelegate(&owner);
         panel.update();
-        driver.window()->addSubview(bar);
-        bar->addSubview(std::static_pointer_cast<ui::View>(panel.shared_from_this()));
-        driver.advance(1.0);
-        auto picture = driver.renderLayer(panel.layer());
-        bar->removeFromSuperview();
-        if (const char* folder = std::getenv("SKEMO_PICTURE_DUMP"); picture && folder) {
-            auto png = picture->pngData();
-            std::ofstream(std::string(folder) + "/" + name + ".png", std::ios::binary)
-                .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-        }
-        return picture;
+        return fakes::renderOnBar(driver, panel, name);
     }
 
     ui::HeadlessDriver driver;

@@ -19,6 +19,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/headless/HeadlessDriver.h"
+#include "tests/controls/PanelFakes.h"
 
 using namespace skemo;
 
@@ -42,25 +43,12 @@ struct Editor : ui::ViewController, editor::SettingsControllerDelegate {
 };
 
 // The settings bar as the panels see it: it names the target and records every event a panel sends.
-struct Bar : ZNMenuControlDelegate, ZNSettingsTarget {
+struct Bar : ZNMenuControlDelegate, fakes::FakeTarget {
     ZNSettingsTarget* getTargetForMenu(ZNMenuControl&) override { return this; }
     ui::ViewController* getPresenter(ZNMenuControl&) override { return presenter; }
     void lockSettings() override { locked = true; }
     void unlockSettings() override { locked = false; }
     bool hidden() const override { return barHidden; }
-    std::optional<int> connectionStyle() const override { return connection; }
-    std::optional<float> filletRadius() const override { return radius; }
-    std::optional<int> tailArrowStyle() const override { return tail; }
-    std::optional<int> headArrowStyle() const override { return head; }
-    std::optional<std::string> fontName() const override { return font; }
-    std::optional<float> fontSize() const override { return fontPoints; }
-    std::optional<int> textAlignment() const override { return alignment; }
-    std::optional<float> lineWidth() const override { return width; }
-    std::optional<int> dashStyle() const override { return dash; }
-    std::optional<geom::Size> canvasSize() const override { return size; }
-    std::optional<bool> canvasSnapping() const override { return snap; }
-    std::optional<bool> shapeRecognition() const override { return recognition; }
-    std::optional<bool> showGrid() const override { return grid; }
 
     void listen(ZNMenuControl& panel, std::initializer_list<std::uint32_t> events) {
         panel.setDelegate(this);
@@ -70,13 +58,6 @@ struct Bar : ZNMenuControlDelegate, ZNSettingsTarget {
         }
     }
 
-    std::optional<float> width;
-    std::optional<int> dash;
-    std::optional<geom::Size> size;
-    std::optional<bool> snap, recognition, grid;
-    std::optional<int> connection, tail, head, alignment;
-    std::optional<float> radius, fontPoints;
-    std::optional<std::string> font;
     ui::ViewController* presenter = nullptr;
     bool locked = false, barHidden = false;
     std::vector<std::uint32_t> sent;
