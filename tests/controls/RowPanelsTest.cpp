@@ -448,6 +448,14 @@ TEST_F(RowPanelsTest, TheTextPanelShowsFaceAndSizeAndOpensTheChooserThatUnlocksT
     driver.tapView(panel->btnNextMenu());
     settle();
     EXPECT_FALSE(panel->firstScreen());
+    // A swipe moves the screens but never the tips' screen flag.
+    driver.drag({{40, 23}, {250, 23}}, 0.2);
+    settle();
+    EXPECT_EQ(panel->leftContainer().frame().origin, geom::Point(0, 0));
+    EXPECT_FALSE(panel->firstScreen());
+    driver.drag({{250, 23}, {40, 23}}, 0.2);
+    settle();
+    EXPECT_EQ(panel->rightContainer().frame().origin, geom::Point(0, 0));
     state.setShowToolTips(false);
 
     // The face button opens the chooser on the faces and locks the bar; a pick sends 16 (never 17), takes the
