@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "controls/progress/ZNProgressReport.h"
 #include "editor/ZNArrayController.h"
@@ -351,13 +352,14 @@ bool VistalVC::loadDocument(const std::shared_ptr<SMDocument>& document) {
 
 void VistalVC::finishLoad(float version) {
     MainObject& state = mainObject();
+    for (const std::string& key : std::exchange(_deferredKeys, {})) stateChanged(key, state.valueForKey(key));
     {
         // Every item handed over joins the stage in one transaction, so the stage is marked once.
         ZNRendererTransaction transaction;
         _loading = false;
         auto arriving = std::move(_arriving);
         _arriving.clear();
-        for (const auto& item : arriving) _shapes->addItem(item);
+        _shapes->addItems(arriving);
         // Putting the loaded items in order is part of opening the document, not a change to undo.
         base::UndoRegistrationOff off(_document ? _document->undoManager().get() : nullptr);
         correctZOrder();
@@ -623,9 +625,16 @@ void VistalVC::observeValueForKey(const std::string& key, base::Observable& obje
         stateChanged(key, change.newValue);
         return;
     }
-    // A load changes the canvas settings on its own thread, some of them inside MainObject's lock. The reaction
-    // touches layers, so it is carried over to the main thread, without waiting: the main thread may itself be
-    // about to take that lock.
+    // A load changes the canvas settings on its own thread, some of them inside MainObject's lock. The reactions
+    // touch layers, so they run on the main thread, and never waited for from here: the main thread may itself be
+    // about to take that lock. During a load they wait until the load has finished writing MainObject, which the
+    // main thread then reads without another thread changing it under its feet.
+    if (_loading) {
+        if (std::find(_deferredKeys.begin(), _deferredKeys.end(), key) == _deferredKeys.end()) {
+            _deferredKeys.push_back(key);
+        }
+        return;
+    }
     std::weak_ptr<base::Object> weak = weak_from_this();
     base::DispatchQueue::main().async([this, weak, key, value = change.newValue] {
         if (weak.lock()) stateChanged(key, value);

@@ -299,6 +299,8 @@ private:
     // Set for the length of a load; the items handed over meanwhile wait in _arriving until render() returns.
     bool _loading = false;
     std::vector<std::shared_ptr<ZNShapeModelObject>> _arriving;
+    // The application state's keys a load changed on its own thread, whose reactions run when it has finished.
+    std::vector<std::string> _deferredKeys;
 
     std::vector<base::Connection> _stateObservations;
     std::vector<base::Connection> _notificationObservations;

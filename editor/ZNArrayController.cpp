@@ -1,6 +1,8 @@
 #include "editor/ZNArrayController.h"
 
 #include <algorithm>
+#include <numeric>
+#include <unordered_set>
 
 #include "model/ItemAttributes.h"
 #include "model/ZNShapeModelObject.h"
@@ -38,6 +40,27 @@ void ZNArrayController::addItem(const std::shared_ptr<ZNShapeModelObject>& item)
     watch(*item);
     _items.push_back(item);
     didChange(base::ChangeKind::Insertion, index, kItemsKey);
+}
+
+void ZNArrayController::addItems(const std::vector<std::shared_ptr<ZNShapeModelObject>>& items) {
+    std::vector<std::shared_ptr<ZNShapeModelObject>> fresh;
+    std::unordered_set<const ZNShapeModelObject*> taken;
+    for (const auto& item : items) {
+        // Every listed item is watched, so the watch table tells at once whether an item is listed.
+        if (item && _watches.find(item.get()) == _watches.end() && taken.insert(item.get()).second) {
+            fresh.push_back(item);
+        }
+    }
+    if (fresh.empty()) return;
+    std::vector<std::size_t> indexes(fresh.size());
+    std::iota(indexes.begin(), indexes.end(), _items.size());
+    willChange(base::ChangeKind::Insertion, indexes, kItemsKey);
+    _items.reserve(_items.size() + fresh.size());
+    for (auto& item : fresh) {
+        watch(*item);
+        _items.push_back(std::move(item));
+    }
+    didChange(base::ChangeKind::Insertion, indexes, kItemsKey);
 }
 
 void ZNArrayController::removeItem(const std::shared_ptr<ZNShapeModelObject>& item) { removeObjectIdenticalTo(item); }

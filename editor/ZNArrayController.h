@@ -33,6 +33,9 @@ public:
 
     // Appends an item that is not yet listed; nothing for null or a listed item.
     void addItem(const std::shared_ptr<ZNShapeModelObject>& item);
+    // Appends the items that are not yet listed, in their order, with one announcement (a load hands thousands
+    // over at once); nulls, listed items and repeats are left out, and nothing is announced when none is new.
+    void addItems(const std::vector<std::shared_ptr<ZNShapeModelObject>>& items);
     // Removes a listed item; nothing for null or an item that is not listed.
     void removeItem(const std::shared_ptr<ZNShapeModelObject>& item);
     void removeObjectIdenticalTo(const std::shared_ptr<ZNShapeModelObject>& item);

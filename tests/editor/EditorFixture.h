@@ -18,38 +18,21 @@
 #include "platform/geometry/GeometryStrings.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/headless/HeadlessDriver.h"
-#include "tests/editor/FakeServices.h"
+#include "tests/editor/EditorHarness.h"
 #include "tests/support/DocumentsFolder.h"
 #include "tests/support/ItemsFixture.h"
 
-// The editor controller as the program shows it: the root of a navigation controller in the headless driver's
-// window, over a documents folder of its own, with recording fakes of its services and user defaults in memory.
-// Set-up pushes the organizer; the fixture pops back to the editor, as opening a document does.
-class EditorTest : public DocumentsFolder {
+// The editor controller over a documents folder of its own (EditorHarness.h).
+class EditorTest : public DocumentsFolder, public EditorHarness {
 protected:
-    explicit EditorTest(ui::HeadlessDriver::Options options = {}) : driver(options) {}
+    explicit EditorTest(ui::HeadlessDriver::Options options = {}) : EditorHarness(options) {}
 
     void SetUp() override {
         DocumentsFolder::SetUp();
-        state().resetToDefaults();
-        state().setDisplayScale(driver.screen().scale());
-        editor = std::make_shared<skemo::VistalVC>(state(), services.bundle(),
-                                                   base::NotificationCenter::defaultCenter(), defaults);
-        navigation = ui::NavigationController::create(editor);
-        navigation->setNavigationBarHidden(true);
-        driver.window()->setRootViewController(navigation);
-        driver.pump();
-        navigation->popToRootViewControllerAnimated(false);
-        driver.pump();
+        start();
     }
     void TearDown() override {
-        editor->setDocument(nullptr);
-        driver.window()->setRootViewController(nullptr);
-        navigation.reset();
-        editor.reset();
-        skemo::SMDocument::setCurrentDocument(nullptr);
-        state().resetToDefaults();
-        state().setDisplayScale(1.0f);
+        stop();
         DocumentsFolder::TearDown();
     }
 
@@ -71,7 +54,7 @@ protected:
     // user info given; then closed, so that the editor opens it as a stored document.
     static void writeDocument(const std::string& ID, const std::vector<geom::Point>& squares,
                               const base::Dictionary& userInfo, geom::Size canvas = {1024, 1024}, float scale = 1.0f,
-                              geom::Point position = {0, 0}) {
+                              geom::Point position = {0, 0}, bool autoSize = true) {
         auto document = skemo::SMDocument::documentWithID(ID);
         ASSERT_TRUE(document);
         skemo::SMDocument::setCurrentDocument(document);
@@ -81,7 +64,7 @@ protected:
         properties->setCanvasSizeAsString(geom::stringFromSize(canvas));
         properties->setCanvasScale(scale);
         properties->setCanvasPosition(position);
-        properties->setCanvasAutosizeOn(true);
+        properties->setCanvasAutosizeOn(autoSize);
         properties->setUserInfo(userInfo);
         ASSERT_TRUE(document->commit());
         skemo::SMDocument::setCurrentDocument(nullptr);
@@ -96,10 +79,4 @@ protected:
         driver.pump();
         return loaded;
     }
-
-    ui::HeadlessDriver driver;
-    fakes::Services services;
-    base::UserDefaults defaults;
-    std::shared_ptr<skemo::VistalVC> editor;
-    std::shared_ptr<ui::NavigationController> navigation;
 };

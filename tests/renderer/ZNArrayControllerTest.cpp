@@ -65,6 +65,22 @@ TEST_F(ZNArrayControllerTest, AddingAnItemTwiceListsAndAnnouncesItOnce) {
     EXPECT_EQ(objectsOf(change.newValue), std::vector<base::Observable*>{items[0].get()});
 }
 
+TEST_F(ZNArrayControllerTest, AddingManyItemsListsTheNewOnesWithOneAnnouncement) {
+    list->addItem(items[1]);
+    recorder.announcements.clear();
+    list->addItems({items[0], nullptr, items[1], items[2], items[0]});
+    EXPECT_EQ(list->items(), (std::vector<ZNShapeModelObjectPtr>{items[1], items[0], items[2]}));
+    ASSERT_EQ(recorder.announcements.size(), 1u);
+    EXPECT_EQ(recorder.announcements[0].indexes, (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(objectsOf(recorder.announcements[0].newValue),
+              (std::vector<base::Observable*>{items[0].get(), items[2].get()}));
+    // The new ones are watched like any listed item; nothing new announces nothing.
+    items[2]->setPosition({400, 400});
+    EXPECT_FALSE(recorder.forwarded.empty());
+    list->addItems({items[0], items[2]});
+    EXPECT_EQ(recorder.announcements.size(), 1u);
+}
+
 TEST_F(ZNArrayControllerTest, RemovalsAnnounceTheIndexesOfListedItemsWithThemAsOldValues) {
     for (const auto& item : items) list->addItem(item);
     auto stranger = square({500, 500}, 10);
