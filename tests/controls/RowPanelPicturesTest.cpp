@@ -3,8 +3,10 @@
 #include <string>
 
 #include "controls/ZNFontController.h"
+#include "controls/ZNMenuCanvas.h"
 #include "controls/ZNMenuConnectionHeads.h"
 #include "controls/ZNMenuConnectionStyle.h"
+#include "controls/ZNMenuStroke.h"
 #include "controls/ZNMenuText.h"
 #include "model/MainObject.h"
 #include "platform/ui/headless/HeadlessDriver.h"
@@ -63,6 +65,28 @@ TEST_F(RowPanelPicturesTest, TheConnectionStylePanel) {
     EXPECT_TRUE(hasColor(*picture, {60, 8}, 0xF7F1E6));
     EXPECT_TRUE(hasColor(*picture, {20, 56 + 40}, 0xF7F1E6));
     EXPECT_GT(pixelsOfColor(*picture, {284, 0, 32, 46}, 0x5B3A24), 10);  // the flip glyph
+}
+
+TEST_F(RowPanelPicturesTest, TheCanvasAndStrokePanels) {
+    auto canvas = std::make_shared<ZNMenuCanvas>(geom::Rect{8, 12, 316, 102});
+    target.size = geom::Size{1754, 1240};
+    target.grid = true;
+    target.snap = false;
+    auto picture = render(*canvas, "canvas");
+    ASSERT_TRUE(picture);
+    // The grid switch is on (its face tinted), snap is off; the chooser's centre window rings A4 in the accent.
+    EXPECT_GT(pixelsOfColor(*picture, canvas->gridButton().frame(), 0xFBE3D1), 50);
+    EXPECT_EQ(pixelsOfColor(*picture, canvas->snapButton().frame(), 0xFBE3D1), 0);
+    EXPECT_GT(pixelsOfColor(*picture, {105, 56, 60, 46}, 0xD9692B), 20);
+
+    auto stroke = std::make_shared<ZNMenuStroke>(geom::Rect{8, 12, 316, 102});
+    target.width = 3.0f;
+    target.dash = 2;
+    picture = render(*stroke, "stroke");
+    ASSERT_TRUE(picture);
+    EXPECT_GT(pixelsOfColor(*picture, {0, 0, 46, 46}, 0x5B3A24), 10);     // the thinner glyph
+    EXPECT_GT(pixelsOfColor(*picture, {270, 0, 46, 46}, 0x5B3A24), 10);   // the thicker glyph
+    EXPECT_GT(pixelsOfColor(*picture, {98, 56, 120, 46}, 0xD9692B), 20);  // the ring round the chosen dash
 }
 
 TEST_F(RowPanelPicturesTest, TheArrowheadPanel) {
