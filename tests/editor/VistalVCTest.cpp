@@ -10,6 +10,7 @@
 #include "editor/ZNBezelAlert.h"
 #include "editor/ZNShapeRenderer.h"
 #include "editor/ZNShapeSelection.h"
+#include "model/ZNBackground.h"
 #include "model/ZNShapeConnectionModel.h"
 #include "model/ZNShapeGroup.h"
 #include "platform/foundation/Files.h"
@@ -116,10 +117,13 @@ TEST_F(EditorTest, UserDefaultsRecordTheLoadTheSaveAndTheAppearance) {
     ASSERT_TRUE(editor->saveDocument());
     EXPECT_EQ(defaults.stringForKey("lastOpenedDocumentTag"), "");
 
-    // Coming on screen again.
+    // Coming on screen again, which leaves the document's background as it is.
+    const auto tinted = skemo::ZNBackground::backgroundWithColor(gfx::Color::rgb(0.9f, 0.8f, 0.7f));
+    editor->changeBackground(tinted);
     services.log.clear();
     navigation->popToRootViewControllerAnimated(false);
     driver.pump();
+    EXPECT_EQ(state().canvasBackground(), tinted);
     EXPECT_TRUE(defaults.boolForKey("lastFileDidLoad"));
     EXPECT_EQ(defaults.stringForKey("lastOpenedDocumentTag"), "Plan");
     EXPECT_TRUE(services.called("organizer.removeLoadingScreen"));
