@@ -1,5 +1,6 @@
 #include "platform/foundation/KeyedUnarchiver.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <map>
@@ -303,18 +304,22 @@ std::optional<Dictionary> KeyedUnarchiver::decodeDictionary(std::string_view key
     return std::nullopt;
 }
 
-const std::string* KeyedUnarchiver::classOf(Ref node) {
+bool KeyedUnarchiver::decoding(std::uint64_t uid) const {
+    return std::find(_decoding.begin(), _decoding.end(), uid) != _decoding.end();
+}
+
+std::optional<std::string_view> KeyedUnarchiver::classOf(Ref node) {
     using Kind = BinaryPlistReader::Kind;
     const BinaryPlistReader& list = *_tree->list;
     const std::optional<Ref> reference = list.find(node, archive::classKey);
     if (!reference || list.kind(*reference) != Kind::Uid) {
         fail("an object has no class record");
-        return nullptr;
+        return std::nullopt;
     }
     const std::uint64_t uid = list.uid(*reference);
-    if (auto it = _classNames.find(uid); it != _classNames.end()) return &it->second;
+    if (const std::string_view* known = _classNames.find(uid)) return *known;
     const std::optional<Ref> record = entry(uid);
-    if (!record) return nullptr;
+    if (!record) return std::nullopt;
     std::optional<Ref> name;
     std::optional<Ref> classes;
     if (list.kind(*record) == Kind::Dictionary) {
@@ -328,9 +333,11 @@ const std::string* KeyedUnarchiver::classOf(Ref node) {
     }
     if (!wellFormed) {
         fail("a class record is malformed");
-        return nullptr;
+        return std::nullopt;
     }
-    return &_classNames.emplace(uid, std::string(list.string(*name))).first->second;
+    const std::string_view className = list.string(*name);
+    _classNames.add(uid, className);
+    return className;
 }
 
 Value KeyedUnarchiver::valueAt(std::uint64_t uid, AllowedClasses allowed) {
@@ -354,15 +361,16 @@ Value KeyedUnarchiver::valueAt(std::uint64_t uid, AllowedClasses allowed) {
             return Value(Data(bytes.begin(), bytes.end()));
         }
         case Kind::Dictionary: {
-            const std::string* name = classOf(*node);
-            if (name == nullptr) return Value();
+            const std::optional<std::string_view> name = classOf(*node);
+            if (!name) return Value();
             if (!isContainerClass(*name)) return objectAt(uid, *node, *name, allowed);
-            if (!_decoding.insert(uid).second) {
+            if (decoding(uid)) {
                 fail("a container holds itself");
                 return Value();
             }
+            _decoding.push_back(uid);
             Value container = containerAt(*node, *name, allowed);
-            _decoding.erase(uid);
+            _decoding.pop_back();
             return container;
         }
         default:
@@ -371,45 +379,45 @@ Value KeyedUnarchiver::valueAt(std::uint64_t uid, AllowedClasses allowed) {
     }
 }
 
-Value KeyedUnarchiver::objectAt(std::uint64_t uid, Ref node, const std::string& className, AllowedClasses allowed) {
-    if (auto it = _objects.find(uid); it != _objects.end()) return Value(it->second);
-    if (_decoding.contains(uid)) {
-        fail("the objects form a cycle through " + className);
+Value KeyedUnarchiver::objectAt(std::uint64_t uid, Ref node, std::string_view className, AllowedClasses allowed) {
+    if (const ObjectPtr* known = _objects.find(uid)) return Value(*known);
+    if (decoding(uid)) {
+        fail("the objects form a cycle through " + std::string(className));
         return Value();
     }
     const std::shared_ptr<const Registration> registration = Registry::shared().find(className);
     if (!registration) {
-        fail("the class " + className + " is not known");
+        fail("the class " + std::string(className) + " is not known");
         return Value();
     }
     bool permitted = allowed.contains(className);
     for (const std::string& superclass : registration->superclasses)
         permitted = permitted || allowed.contains(superclass);
     if (!permitted) {
-        fail("the class " + className + " is not allowed here");
+        fail("the class " + std::string(className) + " is not allowed here");
         return Value();
     }
     if (_depth >= KeyedArchiver::maximumDepth) {
         fail("objects are nested too deeply");
         return Value();
     }
-    _decoding.insert(uid);
+    _decoding.push_back(uid);
     _tree->stack.push_back(node);
     ++_depth;
     ObjectPtr object = registration->factory(*this);
     --_depth;
     _tree->stack.pop_back();
-    _decoding.erase(uid);
+    _decoding.pop_back();
     if (_failed) return Value();
     if (!object) {
-        fail("an object of class " + className + " could not be made");
+        fail("an object of class " + std::string(className) + " could not be made");
         return Value();
     }
-    _objects.emplace(uid, object);
+    _objects.add(uid, object);
     return Value(std::move(object));
 }
 
-Value KeyedUnarchiver::containerAt(Ref node, const std::string& className, AllowedClasses allowed) {
+Value KeyedUnarchiver::containerAt(Ref node, std::string_view className, AllowedClasses allowed) {
     using Kind = BinaryPlistReader::Kind;
     const BinaryPlistReader& list = *_tree->list;
     if (_depth >= KeyedArchiver::maximumDepth) {

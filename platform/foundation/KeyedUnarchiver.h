@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/foundation/AllowedClasses.h"
@@ -95,17 +94,50 @@ private:
     std::optional<Ref> keyed(std::string_view key) const;
     std::optional<std::uint64_t> uidUnder(std::string_view key, const char* what);
     std::optional<std::string> stringAt(std::uint64_t uid);
-    const std::string* classOf(Ref entry);
+    std::optional<std::string_view> classOf(Ref entry);
     Value valueAt(std::uint64_t uid, AllowedClasses allowed);
-    Value objectAt(std::uint64_t uid, Ref entry, const std::string& className, AllowedClasses allowed);
-    Value containerAt(Ref entry, const std::string& className, AllowedClasses allowed);
+    Value objectAt(std::uint64_t uid, Ref entry, std::string_view className, AllowedClasses allowed);
+    Value containerAt(Ref entry, std::string_view className, AllowedClasses allowed);
+    bool decoding(std::uint64_t uid) const;
     std::optional<double> number(std::string_view key);
     bool spend(std::size_t amount);
 
+    // A table by archive index. Most archives hold an object or two of a class or two, which a short list finds
+    // faster than a hash table and with fewer allocations; past a few dozen entries the hash table takes over.
+    template <typename V>
+    class IndexTable {
+    public:
+        const V* find(std::uint64_t uid) const {
+            if (!_table.empty()) {
+                auto it = _table.find(uid);
+                return it == _table.end() ? nullptr : &it->second;
+            }
+            for (const auto& [key, value] : _list) {
+                if (key == uid) return &value;
+            }
+            return nullptr;
+        }
+        void add(std::uint64_t uid, V value) {
+            if (_table.empty() && _list.size() < kListed) {
+                _list.emplace_back(uid, std::move(value));
+                return;
+            }
+            if (_table.empty()) _table.insert(_list.begin(), _list.end());
+            _table.emplace(uid, std::move(value));
+        }
+
+    private:
+        static constexpr std::size_t kListed = 32;
+        std::vector<std::pair<std::uint64_t, V>> _list;
+        std::unordered_map<std::uint64_t, V> _table;
+    };
+
     std::unique_ptr<Tree> _tree;
-    std::unordered_map<std::uint64_t, ObjectPtr> _objects;
-    std::unordered_map<std::uint64_t, std::string> _classNames;
-    std::unordered_set<std::uint64_t> _decoding;
+    IndexTable<ObjectPtr> _objects;
+    // Class names by the index of their record, read where the list holds them.
+    IndexTable<std::string_view> _classNames;
+    // The containers and objects being decoded, outermost first: meeting one of them again is a cycle.
+    std::vector<std::uint64_t> _decoding;
     std::size_t _budget;
     int _depth = 0;
     bool _failed = false;
