@@ -1,12 +1,10 @@
 #include "app/NotYetAvailable.h"
 
-#include "editor/services/Exporter.h"
 #include "editor/services/HelpScreen.h"
 #include "editor/services/OrganizerViewController.h"
 #include "editor/services/SettingsController.h"
 #include "editor/services/ToolbarBottom.h"
 #include "editor/services/ToolbarTop.h"
-#include "editor/services/VistalVCMedia.h"
 #include "editor/services/ZNWelcomeView.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Label.h"
@@ -99,30 +97,6 @@ private:
     std::shared_ptr<ui::ViewController> _screen;
 };
 
-class Exporter : public editor::Exporter {
-public:
-    std::optional<base::Data> exportPDFWithSize(geom::Size, const ZNBackground&, const base::Dictionary&) override {
-        sayMissing("PDF export");
-        return std::nullopt;
-    }
-};
-
-class Media : public editor::VistalVCMedia {
-public:
-    void startRecording() override {}
-    void stopRecording() override {}
-    void playAudio(const std::string&) override {}
-    void stopPlaying() override {}
-    bool exsistAudioFileWithID(std::uint32_t) override { return false; }
-    void clearAudioFiles() override {}
-    void clearAllAudioFiles() override {}
-    void handleiOSInterrupt() override {}
-    void showItemOnScreen(const base::Notification&) override {}
-    void showFeedbackMenu() override {}
-    void exportToItunes() override {}
-    void uploadToDropbox() override {}
-};
-
 }  // namespace
 
 std::shared_ptr<editor::ToolbarTop> NotYetAvailableControls::makeToolbarTop(editor::ToolbarDelegate&) {
@@ -159,16 +133,6 @@ void NotYetAvailableOrganizer::deleteBackgroundForID(const std::string&) {}
 bool NotYetAvailableOrganizer::deleteDocumentForID(const std::string&) {
     sayMissing("Deleting documents from the organizer");
     return false;
-}
-
-std::unique_ptr<editor::Exporter> NotYetAvailableExports::makeExporter(
-    std::vector<std::shared_ptr<ZNShapeModelObject>>) {
-    return std::make_unique<Exporter>();
-}
-
-std::unique_ptr<editor::VistalVCMedia> NotYetAvailableExports::makeMedia(MainObject&) {
-    sayMissing("Audio notes, video and sharing");
-    return std::make_unique<Media>();
 }
 
 std::shared_ptr<editor::HelpScreen> NotYetAvailableHelp::makeHelpScreen(editor::HelpScreenDelegate&) {

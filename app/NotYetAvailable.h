@@ -1,7 +1,6 @@
 #pragma once
 
 #include "editor/services/ControlsServices.h"
-#include "editor/services/ExportServices.h"
 #include "editor/services/HelpServices.h"
 #include "editor/services/OrganizerServices.h"
 
@@ -26,12 +25,6 @@ public:
     void deleteIconForID(const std::string& ID) override;
     void deleteBackgroundForID(const std::string& ID) override;
     bool deleteDocumentForID(const std::string& ID) override;
-};
-
-class NotYetAvailableExports : public editor::ExportServices {
-public:
-    std::unique_ptr<editor::Exporter> makeExporter(std::vector<std::shared_ptr<ZNShapeModelObject>> shapes) override;
-    std::unique_ptr<editor::VistalVCMedia> makeMedia(MainObject& mainObject) override;
 };
 
 class NotYetAvailableHelp : public editor::HelpServices {

@@ -1,15 +1,19 @@
 #include "app/ServiceWiring.h"
 
 #include "app/NotYetAvailable.h"
+#include "export/ExportLibraryServices.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/media/AudioSession.h"
 
 namespace skemo {
 
-// The toolbars and settings bar (controls), the organizer, export and media, and help are not built yet; each
-// line changes to the real library's services as it arrives.
+// The toolbars and settings bar (controls), the organizer and help are not built yet; each line changes to the
+// real library's services as it arrives. Export gives the media half; audio records from the default device.
 ServiceWiring::ServiceWiring()
-    : _controls(std::make_unique<NotYetAvailableControls>()),
+    : _audioSession(std::make_unique<media::AudioSession>()),
+      _controls(std::make_unique<NotYetAvailableControls>()),
       _organizer(std::make_unique<NotYetAvailableOrganizer>()),
-      _exports(std::make_unique<NotYetAvailableExports>()),
+      _exports(std::make_unique<ExportLibraryServices>(*_audioSession, base::NotificationCenter::defaultCenter())),
       _help(std::make_unique<NotYetAvailableHelp>()) {}
 
 ServiceWiring::~ServiceWiring() = default;

@@ -4,6 +4,10 @@
 
 #include "editor/services/EditorServices.h"
 
+namespace media {
+class AudioSession;
+}
+
 namespace skemo {
 
 // The one place that decides which implementation stands behind each service the editor calls above its own
@@ -18,6 +22,8 @@ public:
     editor::EditorServices services() const;
 
 private:
+    // Before the services, which use it, and so gone after them.
+    std::unique_ptr<media::AudioSession> _audioSession;
     std::unique_ptr<editor::ControlsServices> _controls;
     std::unique_ptr<editor::OrganizerServices> _organizer;
     std::unique_ptr<editor::ExportServices> _exports;

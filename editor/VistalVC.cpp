@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "controls/base/ToolbarButtonType.h"
+#include "controls/base/ZNCustomButton.h"
 #include "controls/progress/ZNProgressReport.h"
 #include "editor/ZNArrayController.h"
 #include "editor/ZNBezelAlert.h"
@@ -140,7 +142,7 @@ void VistalVC::viewDidLoad() {
     _pickedObjects.clear();
     _exportBtnPressed = false;
     _exportedItemIndex = 0;
-    _media = _services.exports.makeMedia(state);
+    _media = _services.exports.makeMedia(state, *this);
 
     _toolbarTop = _services.controls.makeToolbarTop(*this);
     _toolbarBottom = _services.controls.makeToolbarBottom(*this);
@@ -827,12 +829,29 @@ geom::Rect VistalVC::visibleArea() {
 
 ui::Layer* VistalVC::shapesCALayer() { return VistalViewController::shapesCALayer(); }
 
-void VistalVC::selectionButtonPressed(ZNCustomButton&) {
-    // The overlay's commands are dispatched by the editor's button actions, which are not built yet.
+void VistalVC::selectionButtonPressed(ZNCustomButton& button) {
+    // Any command of the overlay first ends a recording and a playback under way. Of the commands, the audio
+    // notes' are here; the others come with the editor's button actions, which are not built yet.
+    if (!_media) return;
+    _media->stopRecording();
+    _media->stopPlaying();
+    switch (button.type()) {
+        case ToolbarButtonTypeRecord:
+            _media->startRecording();
+            break;
+        case ToolbarButtonTypeStop:
+            _media->stopRecording();
+            _media->stopPlaying();
+            break;
+        default:
+            break;
+    }
 }
 
 void VistalVC::toolbarButtonClicked(ZNCustomButton&) {
-    // The toolbars' commands are dispatched by the editor's button actions, which are not built yet.
+    // Any toolbar button first ends a recording under way. The toolbars' commands themselves are dispatched by
+    // the editor's button actions, which are not built yet.
+    if (_media) _media->stopRecording();
 }
 
 std::vector<std::shared_ptr<ZNShapeModelObject>> VistalVC::getSelectedItems(editor::SettingsController&) {

@@ -6,6 +6,7 @@
 namespace skemo {
 
 class MainObject;
+class VistalVC;
 class ZNShapeModelObject;
 
 namespace editor {
@@ -19,8 +20,9 @@ public:
     virtual ~ExportServices() = default;
 
     virtual std::unique_ptr<Exporter> makeExporter(std::vector<std::shared_ptr<ZNShapeModelObject>> shapes) = 0;
-    // The media half of an editor over that application state; the state must outlive it.
-    virtual std::unique_ptr<VistalVCMedia> makeMedia(MainObject& mainObject) = 0;
+    // The media half of the editor over that application state. It works on the editor's open document, item list
+    // and selection; the state and the editor must outlive it (the editor owns it).
+    virtual std::unique_ptr<VistalVCMedia> makeMedia(MainObject& mainObject, VistalVC& editor) = 0;
 };
 
 }  // namespace editor

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/ServiceWiring.h"
+#include "editor/VistalVC.h"
 #include "editor/services/ControlsServices.h"
 #include "editor/services/ExportServices.h"
 #include "editor/services/Exporter.h"
@@ -23,9 +25,12 @@
 #include "editor/services/VistalVCMedia.h"
 #include "editor/services/ZNWelcomeView.h"
 #include "editor/services/ZNWelcomeViewDelegate.h"
+#include "export/EditorMedia.h"
 #include "model/MainObject.h"
 #include "model/ZNBackground.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/headless/HeadlessDriver.h"
@@ -104,15 +109,22 @@ TEST_F(ServiceWiringTest, ScreensThatAreNotBuiltSaySoAndAnswerNo) {
     ASSERT_TRUE(welcome && welcome->viewController());
     EXPECT_TRUE(said("document organizer") && said("Deleting documents") && said("welcome screen"));
 
-    auto exporter = services.exports.makeExporter({});
-    ASSERT_TRUE(exporter);
-    EXPECT_FALSE(exporter->exportPDFWithSize({100, 100}, ZNBackground(), {}));
-    auto media = services.exports.makeMedia(MainObject::sharedMainObject());
-    ASSERT_TRUE(media);
-    EXPECT_FALSE(media->exsistAudioFileWithID(1));
-    EXPECT_TRUE(said("PDF export") && said("Audio notes"));
+    EXPECT_FALSE(services.exports.makeExporter({}));
+    EXPECT_TRUE(said("PDF export"));
 
     auto help = services.help.makeHelpScreen(editor);
     ASSERT_TRUE(help && help->viewController());
     EXPECT_EQ(shownText(*help->viewController()), "Help is not available in this build yet.");
+}
+
+TEST_F(ServiceWiringTest, TheEditorsMediaHalfIsTheExportLibrarys) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const editor::EditorServices services = wiring.services();
+    base::UserDefaults defaults;
+    auto controller = std::make_shared<VistalVC>(MainObject::sharedMainObject(), services,
+                                                 base::NotificationCenter::defaultCenter(), defaults);
+    auto media = services.exports.makeMedia(MainObject::sharedMainObject(), *controller);
+    ASSERT_TRUE(dynamic_cast<EditorMedia*>(media.get()));
+    // Without an open document there are no notes.
+    EXPECT_FALSE(media->exsistAudioFileWithID(1));
 }

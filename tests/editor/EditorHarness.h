@@ -18,12 +18,13 @@
 struct EditorHarness {
     explicit EditorHarness(ui::HeadlessDriver::Options options = {}) : driver(options) {}
 
-    void start() {
+    void start() { start(services.bundle()); }
+    // The same with other services, for tests that bring a real one in place of a fake.
+    void start(skemo::editor::EditorServices bundle) {
         skemo::MainObject& state = skemo::MainObject::sharedMainObject();
         state.resetToDefaults();
         state.setDisplayScale(driver.screen().scale());
-        editor = std::make_shared<skemo::VistalVC>(state, services.bundle(), base::NotificationCenter::defaultCenter(),
-                                                   defaults);
+        editor = std::make_shared<skemo::VistalVC>(state, bundle, base::NotificationCenter::defaultCenter(), defaults);
         navigation = ui::NavigationController::create(editor);
         navigation->setNavigationBarHidden(true);
         driver.window()->setRootViewController(navigation);

@@ -214,7 +214,7 @@ public:
         std::vector<std::shared_ptr<skemo::ZNShapeModelObject>> shapes) override {
         return std::make_unique<Exporter>(_log, shapes.size());
     }
-    std::unique_ptr<skemo::editor::VistalVCMedia> makeMedia(skemo::MainObject&) override {
+    std::unique_ptr<skemo::editor::VistalVCMedia> makeMedia(skemo::MainObject&, skemo::VistalVC&) override {
         return std::make_unique<Media>(_log);
     }
 

@@ -14,6 +14,7 @@
 #include "platform/media/AudioRecorder.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/FileAudioInput.h"
+#include "tests/support/FailingAudioInput.h"
 #include "tests/support/SoundFiles.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -22,26 +23,12 @@ using media::AudioRecorder;
 
 namespace {
 
-// An input that hands over a little silence and then fails, as a device does when it is pulled out.
+// A device that fails soon after it starts.
 class FailingSource final : public media::AudioInputSource {
 public:
     bool isAvailable() const override { return true; }
     std::unique_ptr<media::AudioInput> open(const media::AudioStreamFormat&, AudioError&) override {
-        class Input final : public media::AudioInput {
-        public:
-            bool read(std::vector<std::int16_t>& samples, AudioError& error) override {
-                if (++_reads > 2) {
-                    error = {"test", 9, "The device went away."};
-                    return false;
-                }
-                samples.insert(samples.end(), 441, 0);
-                return true;
-            }
-
-        private:
-            int _reads = 0;
-        };
-        return std::make_unique<Input>();
+        return std::make_unique<sound::FailingAudioInput>(2);
     }
 };
 
