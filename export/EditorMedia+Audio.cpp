@@ -125,7 +125,7 @@ void EditorMedia::updateAudioMeters() {
     if (!isRecording()) return;
     const float level = _audioRecorder->averagePowerForChannel(0);
     // Observers hear of the tick before the level is stored, so they read the level of the tick before.
-    _center.post(AudioMeteredNotification, base::Value(_editor.shared_from_this()));
+    _center.post(AudioMeteredNotification, base::Value(_editor.weak_from_this().lock()));
     _mainObject.setAudioMixValue(level);
     callbackMeters();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,8 @@ inline std::vector<std::int16_t> sine(double seconds, std::optional<double> rmsD
     // A sine's RMS is its peak over the square root of two.
     const double peak = std::pow(10.0, *rmsDecibels / 20.0) * std::sqrt(2.0) * 32767.0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = static_cast<std::int16_t>(std::lround(peak * std::sin(2.0 * M_PI * frequency * double(i) / rate)));
+        samples[i] = static_cast<std::int16_t>(
+            std::lround(peak * std::sin(2.0 * std::numbers::pi * frequency * double(i) / rate)));
     }
     return samples;
 }
