@@ -22,6 +22,7 @@
 #include "model/ZNShapeTextBoxModel.h"
 #include "model/ZNStyle.h"
 #include "model/document/SMDocument.h"
+#include "model/document/SMDocumentItems.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UndoManager.h"
@@ -155,26 +156,6 @@ void makeDocument(const std::string& ID, int count) {
     SMDocument::setCurrentDocument(nullptr);
 }
 
-// The editor's side of loading: it keeps the items and the connections as they are handed over.
-class Loader : public SMDocumentRendererDelegate {
-public:
-    explicit Loader(SMDocument* document) : _document(document) {}
-    void addShape(const std::shared_ptr<ZNShapeModelObject>& item) override { items.push_back(item); }
-    void addConnection(const std::shared_ptr<ZNShapeConnectionModel>& connection) override {
-        connections.push_back(connection);
-    }
-    std::size_t shapeCount() const override { return items.size() + connections.size(); }
-    std::uint32_t newItemID() override { return ++_lastID; }
-    SMDocument* document() const override { return _document; }
-
-    std::vector<std::shared_ptr<ZNShapeModelObject>> items;
-    std::vector<std::shared_ptr<ZNShapeConnectionModel>> connections;
-
-private:
-    SMDocument* _document;
-    std::uint32_t _lastID = 1000000;
-};
-
 void BM_OpenDocument(benchmark::State& state) {
     const TemporaryDocumentsFolder folder;
     const int count = static_cast<int>(state.range(0));
@@ -188,10 +169,10 @@ void BM_OpenDocument(benchmark::State& state) {
             break;
         }
         SMDocument::setCurrentDocument(document);
-        Loader loader(document.get());
+        SMDocumentItems loader(document.get(), 1000001);
         document->setRenderer(&loader);
         document->render();
-        ZNShapeConnectionModel::joinEndsByID(loader.connections, loader.items);
+        loader.joinConnections();
         opened = loader.shapeCount();
         state.PauseTiming();
         document->setRenderer(nullptr);

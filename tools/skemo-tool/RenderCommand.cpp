@@ -19,6 +19,7 @@
 #include "model/ZNShapeConnectionModel.h"
 #include "model/ZNShapeModelObject.h"
 #include "model/document/SMDocument.h"
+#include "model/document/SMDocumentItems.h"
 #include "platform/foundation/Files.h"
 #include "platform/graphics/Image.h"
 #include "tools/skemo-tool/Command.h"
@@ -45,37 +46,6 @@ Options:
 namespace {
 
 constexpr std::string_view kName = "render";
-
-// Takes the document's items as the editor would, joins each connection to its two ends by their IDs and draws
-// them in the editor's order: by z position, items of equal z in the order they were handed over.
-class Collector : public SMDocumentRendererDelegate {
-public:
-    explicit Collector(SMDocument* document) : _document(document) {}
-
-    void addShape(const std::shared_ptr<ZNShapeModelObject>& item) override { items.push_back(item); }
-    void addConnection(const std::shared_ptr<ZNShapeConnectionModel>& connection) override {
-        connections.push_back(connection);
-    }
-    std::size_t shapeCount() const override { return items.size() + connections.size(); }
-    std::uint32_t newItemID() override { return ++_lastID; }
-    SMDocument* document() const override { return _document; }
-
-    std::vector<std::shared_ptr<ZNShapeModelObject>> all() {
-        ZNShapeConnectionModel::joinEndsByID(connections, items);
-        std::vector<std::shared_ptr<ZNShapeModelObject>> out(items.begin(), items.end());
-        out.insert(out.end(), connections.begin(), connections.end());
-        std::stable_sort(out.begin(), out.end(),
-                         [](const auto& a, const auto& b) { return a->zPosition() < b->zPosition(); });
-        return out;
-    }
-
-    std::vector<std::shared_ptr<ZNShapeModelObject>> items;
-    std::vector<std::shared_ptr<ZNShapeConnectionModel>> connections;
-
-private:
-    SMDocument* _document;
-    std::uint32_t _lastID = 100000;
-};
 
 constexpr OptionSpec kOptions[] = {{"--documents", true}, {"--doc", true}, {"--size", true}, {"--out", true}};
 
@@ -144,14 +114,14 @@ int runRender(const Invocation& invocation) {
         reportFailure(invocation, kName, "could not open " + ID);
         return 1;
     }
-    Collector collector(document.get());
+    SMDocumentItems collector(document.get());
     document->setRenderer(&collector);
     document->render();
 
     auto background = MainObject::sharedMainObject().canvasBackground();
     const geom::Size pixels{static_cast<float>(width), static_cast<float>(height)};
-    auto picture =
-        ZNShapeRenderer::pictureOfItems(collector.all(), pixels, background.get(), MainObject::sharedMainObject());
+    auto picture = ZNShapeRenderer::pictureOfItems(collector.inDrawingOrder(), pixels, background.get(),
+                                                   MainObject::sharedMainObject());
     if (!picture) {
         reportFailure(invocation, kName, "could not draw the picture");
         return 1;
