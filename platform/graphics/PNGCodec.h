@@ -1,6 +1,6 @@
 #pragma once
 
-// PNG writing on libpng, for Image. Internal to the graphics library.
+// PNG writing on zlib, for Image. Internal to the graphics library.
 
 #include <optional>
 #include <string>

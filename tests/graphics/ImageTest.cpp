@@ -239,3 +239,37 @@ TEST(ImageTest, LargeBitmapsStartClearedThoughTheirMemoryIsUsedAgain) {
         EXPECT_EQ(kept->pixelWidth(), 1024);
     }
 }
+
+TEST(ImageTest, PNGOfManyBandsReadsBackPixelForPixel) {
+    // Large pictures are deflated in bands of rows, on several threads; the file must still read back whole, for
+    // heights that end inside a band and for both colour types.
+    for (const auto format : {gfx::BitmapFormat::PremultipliedARGB, gfx::BitmapFormat::RGB}) {
+        for (const int height : {1, 128, 300}) {
+            auto ctx = BitmapContext::create(333, height, format);
+            ASSERT_TRUE(ctx);
+            for (int band = 0; band < 12; ++band) {
+                const float f = static_cast<float>(band) / 11.0f;
+                ctx->setFillColor(Color::rgb(f, 1 - f, 0.5f, band % 3 == 0 ? 0.4f : 1.0f));
+                ctx->fillRect({static_cast<float>(band * 27), 0, 40, static_cast<float>(height) * f + 1});
+            }
+            const auto picture = BitmapContext::finishImage(std::move(ctx));
+            const auto png = picture->pngData();
+            ASSERT_TRUE(png);
+            const auto back = Image::decode(*png);
+            ASSERT_TRUE(back);
+            ASSERT_EQ(back->pixelHeight(), height);
+            ASSERT_EQ(back->pixelWidth(), 333);
+            int differing = 0;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < 333; ++x) {
+                    const PixelRGBA a = picture->pixel(x, y), b = back->pixel(x, y);
+                    // Straight colour of half-covered pixels is rounded once on the way out.
+                    const bool close =
+                        std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1 && a.a == b.a;
+                    differing += close ? 0 : 1;
+                }
+            }
+            EXPECT_EQ(differing, 0) << height << " rows";
+        }
+    }
+}
