@@ -33,8 +33,16 @@ function(skemo_add_tests name)
     gtest_discover_tests(tests_${name}
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
-        PROPERTIES LABELS "${ARG_LABEL}"
-                   ENVIRONMENT "SKEMO_RESOURCES=${SKEMO_RESOURCE_DIR};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+        PROPERTIES LABELS "${ARG_LABEL}")
+    # The discovery splits a list given among its PROPERTIES, so only the first variable would arrive. The
+    # environment is set instead by a file ctest reads after the discovered tests, over their list.
+    set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/tests_${name}_environment.cmake")
+    file(WRITE "${environment_file}"
+         "if(tests_${name}_TESTS)\n"
+         "  set_tests_properties(\${tests_${name}_TESTS} PROPERTIES ENVIRONMENT "
+         "\"SKEMO_RESOURCES=${SKEMO_RESOURCE_DIR};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy\")\n"
+         "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
 endfunction()
 
 # skemo_add_bench(<name> SOURCES <files...> [DEPS <targets...>])
