@@ -147,6 +147,15 @@ std::shared_ptr<gfx::Image> ZNShapeRenderer::pictureOfItems(std::vector<std::sha
     return renderer.renderInImageForSize(size, background);
 }
 
+void ZNShapeRenderer::renderItemsInContext(std::vector<std::shared_ptr<ZNShapeModelObject>> items,
+                                           gfx::Context& context, geom::Size size, ZNBackground* background,
+                                           MainObject& state) {
+    ZNShapeRenderer renderer(nullptr, state, false);
+    renderer._picturesOnly = true;
+    renderer.setItems(std::move(items));
+    renderer.renderInContext(&context, size, background);
+}
+
 std::optional<base::Data> ZNShapeRenderer::jpegDataForPicture(const gfx::Image& picture, ZNBackground* background,
                                                               float quality) {
     gfx::Color backdrop = gfx::Color::white();

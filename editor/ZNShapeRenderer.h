@@ -119,6 +119,10 @@ public:
     // A picture of the items made by a renderer of its own, leaving every other renderer alone.
     static std::shared_ptr<gfx::Image> pictureOfItems(std::vector<std::shared_ptr<ZNShapeModelObject>> items,
                                                       geom::Size size, ZNBackground* background, MainObject& state);
+    // The same drawing into a context the caller owns (a PDF page, say), also by a renderer of its own, so it may
+    // run on any thread.
+    static void renderItemsInContext(std::vector<std::shared_ptr<ZNShapeModelObject>> items, gfx::Context& context,
+                                     geom::Size size, ZNBackground* background, MainObject& state);
     // The JPEG bytes of a picture, flattened first onto the canvas colour (white when there is none or it is
     // clear), since a picture over a white background is transparent and JPEG has no transparency.
     static std::optional<base::Data> jpegDataForPicture(const gfx::Image& picture, ZNBackground* background,

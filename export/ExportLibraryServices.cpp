@@ -2,14 +2,14 @@
 
 #include "editor/services/Exporter.h"
 #include "export/EditorMedia.h"
-#include "platform/foundation/Log.h"
+#include "export/Exporter.h"
+#include "model/MainObject.h"
 
 namespace skemo {
 
 std::unique_ptr<editor::Exporter> ExportLibraryServices::makeExporter(
-    std::vector<std::shared_ptr<ZNShapeModelObject>>) {
-    base::log("PDF export is not available in this build yet");
-    return nullptr;
+    std::vector<std::shared_ptr<ZNShapeModelObject>> shapes) {
+    return std::make_unique<Exporter>(std::move(shapes), MainObject::sharedMainObject());
 }
 
 std::unique_ptr<editor::VistalVCMedia> ExportLibraryServices::makeMedia(MainObject& mainObject, VistalVC& editor) {

@@ -109,8 +109,12 @@ TEST_F(ServiceWiringTest, ScreensThatAreNotBuiltSaySoAndAnswerNo) {
     ASSERT_TRUE(welcome && welcome->viewController());
     EXPECT_TRUE(said("document organizer") && said("Deleting documents") && said("welcome screen"));
 
-    EXPECT_FALSE(services.exports.makeExporter({}));
-    EXPECT_TRUE(said("PDF export"));
+    // The real PDF exporter is wired: an empty drawing is still a one-page PDF.
+    auto exporter = services.exports.makeExporter({});
+    ASSERT_TRUE(exporter);
+    const auto pdf = exporter->exportPDFWithSize({100, 100}, ZNBackground(), {});
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(std::string(pdf->begin(), pdf->begin() + 5), "%PDF-");
 
     auto help = services.help.makeHelpScreen(editor);
     ASSERT_TRUE(help && help->viewController());

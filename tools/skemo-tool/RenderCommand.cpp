@@ -1,4 +1,4 @@
-// skemo-tool render: a document's export picture, as PNG or JPEG.
+// skemo-tool render: a document's export picture, as PNG or JPEG, or its PDF.
 
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "editor/ZNShapeRenderer.h"
+#include "export/Exporter.h"
 #include "model/MainObject.h"
 #include "model/ZNShapeConnectionModel.h"
 #include "model/ZNShapeModelObject.h"
@@ -28,8 +29,9 @@ namespace skemo::tool {
 
 extern const std::string_view renderHelp;
 const std::string_view renderHelp =
-    R"help(Draws a document's export picture, as the editor's export does, and writes it as PNG or JPEG.
-Prints the file written and the picture's real size in pixels, "FILE WIDTHxHEIGHT".
+    R"help(Draws a document's export picture, as the editor's export does, and writes it as PNG or JPEG, or
+writes the document's one-page PDF as the editor's PDF export does. Prints the file written and the picture's
+real size in pixels (for a PDF the page's size in points), "FILE WIDTHxHEIGHT".
 
 Options:
   --documents DIR  the documents folder; it must exist (default: $SKEMO_DOCUMENTS, else
@@ -40,7 +42,8 @@ Options:
                    a square canvas gives a square picture. A size whose picture would not fit in the memory
                    that is free is refused.
   --out FILE       the file to write, replaced if it exists; .png, or .jpg/.jpeg for JPEG (flattened onto the
-                   canvas colour, white when there is none)
+                   canvas colour, white when there is none), or .pdf for the PDF: a page of the canvas's
+                   proportions within --size points, titled with the document's ID
 )help";
 
 namespace {
@@ -92,7 +95,8 @@ int runRender(const Invocation& invocation) {
     }
     const std::string extension = base::Files::pathExtension(out);
     const bool jpeg = extension == "jpg" || extension == "jpeg";
-    if (!jpeg && extension != "png") return usage("--out must name a .png, .jpg or .jpeg file");
+    const bool pdf = extension == "pdf";
+    if (!jpeg && !pdf && extension != "png") return usage("--out must name a .png, .jpg, .jpeg or .pdf file");
     // The picture and its encoding each hold four bytes a pixel (a JPEG a third copy on its backdrop); a
     // picture that cannot have them is refused before the system has to refuse it less kindly.
     const double needed = double(width) * double(height) * 4.0 * (jpeg ? 3.0 : 2.0);
@@ -120,6 +124,22 @@ int runRender(const Invocation& invocation) {
 
     auto background = MainObject::sharedMainObject().canvasBackground();
     const geom::Size pixels{static_cast<float>(width), static_cast<float>(height)};
+    if (pdf) {
+        if (!background) {
+            reportFailure(invocation, kName, "the document has no canvas background");
+            return 1;
+        }
+        ZNShapeRenderer sizer(nullptr, MainObject::sharedMainObject(), false);
+        const geom::Size page = sizer.proportionalSizeForSize(pixels, background.get());
+        Exporter exporter(collector.inDrawingOrder(), MainObject::sharedMainObject());
+        const auto bytes = exporter.exportPDFWithSize(pixels, *background, {{"title", ID}});
+        if (!bytes || !base::Files::writeAtomically(out, *bytes)) {
+            reportFailure(invocation, kName, "could not write " + out);
+            return 1;
+        }
+        invocation.out << out << ' ' << page.width << 'x' << page.height << '\n';
+        return 0;
+    }
     auto picture = ZNShapeRenderer::pictureOfItems(collector.inDrawingOrder(), pixels, background.get(),
                                                    MainObject::sharedMainObject());
     if (!picture) {
