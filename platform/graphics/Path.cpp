@@ -233,6 +233,16 @@ void Path::addRect(const geom::Rect& rect) {
     closeSubpath();
 }
 
+void Path::addRoundedRect(const geom::Rect& r, float radius) {
+    if (r.isNull()) return;
+    moveToPoint({r.minX() + radius, r.minY()});
+    addArcToPoint({r.maxX(), r.minY()}, {r.maxX(), r.maxY()}, radius);
+    addArcToPoint({r.maxX(), r.maxY()}, {r.minX(), r.maxY()}, radius);
+    addArcToPoint({r.minX(), r.maxY()}, {r.minX(), r.minY()}, radius);
+    addArcToPoint({r.minX(), r.minY()}, {r.maxX(), r.minY()}, radius);
+    closeSubpath();
+}
+
 void Path::addPath(const Path& other, const geom::AffineTransform& transform) {
     const bool identity = transform.isIdentity();
     // Copy first: `other` may be this path.

@@ -72,6 +72,9 @@ public:
     void addEllipseInRect(const geom::Rect& rect);
     // A closed rectangle: a move to the origin corner, three lines and a close. A null rectangle adds nothing.
     void addRect(const geom::Rect& rect);
+    // A closed rectangle with corners rounded by `radius`: a move to the top edge `radius` in from the left,
+    // four corner arcs and a close. A null rectangle adds nothing.
+    void addRoundedRect(const geom::Rect& rect, float radius);
     // Appends every element of `other`, each point mapped through `transform`.
     void addPath(const Path& other, const geom::AffineTransform& transform = geom::AffineTransform::identity());
     // Appends one element as it is; the element walk's counterpart for building a path from stored elements.

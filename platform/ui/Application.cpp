@@ -128,9 +128,38 @@ void Application::insertText(std::string_view text) {
     if (auto* input = dynamic_cast<TextInput*>(Responder::firstResponder().get())) input->insertText(text);
 }
 
+void Application::setMarkedText(std::string_view text, std::size_t cursor) {
+    if (_ignoring > 0) return;
+    if (auto* input = dynamic_cast<TextInput*>(Responder::firstResponder().get())) input->setMarkedText(text, cursor);
+}
+
 void Application::deleteBackward() {
     if (_ignoring > 0) return;
     if (auto* input = dynamic_cast<TextInput*>(Responder::firstResponder().get())) input->deleteBackward();
+}
+
+void Application::deleteForward() {
+    if (_ignoring > 0) return;
+    if (auto* input = dynamic_cast<TextInput*>(Responder::firstResponder().get())) input->deleteForward();
+}
+
+void Application::moveCaret(CaretMove move, bool extend) {
+    if (_ignoring > 0) return;
+    if (auto* input = dynamic_cast<TextInput*>(Responder::firstResponder().get())) input->moveCaret(move, extend);
+}
+
+bool Application::sendAction(std::string_view action) {
+    if (_ignoring > 0) return false;
+    const auto first = Responder::firstResponder();
+    for (Responder* r = first.get(); r; r = r->nextResponder()) {
+        if (r->canPerformAction(action, nullptr) && r->performAction(action, nullptr)) return true;
+    }
+    return false;
+}
+
+geom::Rect Application::caretRectInWindow() const {
+    if (auto* input = dynamic_cast<TextInput*>(Responder::firstResponder().get())) return input->caretRectInWindow();
+    return geom::Rect::null();
 }
 
 void Application::beginIgnoringInteractionEvents() {
@@ -221,6 +250,7 @@ void Application::setWebAddressOpener(WebAddressOpener opener) {
 
 void Application::rotateTo(InterfaceOrientation orientation, double duration) {
     if (orientation == _orientation) return;
+    const geom::Rect keyboardBefore = _keyboard.frame();
     Screen* screen = mainScreen();
     if (screen && isLandscape(orientation) != isLandscape(_orientation)) {
         const geom::Size s = screen->bounds().size;
@@ -243,6 +273,7 @@ void Application::rotateTo(InterfaceOrientation orientation, double duration) {
             c->rotateToInterfaceOrientation(orientation, duration);
         }
     }
+    _keyboard.screenDidRotate(keyboardBefore, duration);
 }
 
 geom::Rect Application::statusBarFrame() const {

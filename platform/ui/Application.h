@@ -10,6 +10,7 @@
 #include "platform/ui/InterfaceOrientation.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Responder.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -62,9 +63,16 @@ public:
     // postTouches() queues them as an event of their own, so that each event is one turn and one undo group.
     void handleTouches(Window& window, const std::vector<TouchInput>& inputs, double timestamp);
     void postTouches(const std::shared_ptr<Window>& window, std::vector<TouchInput> inputs);
-    // Typed text and deletion go to the first responder when it takes text.
+    // Typed text, the input method's composition, deletion and caret keys go to the first responder when it
+    // takes text; an edit action ("copy:") goes up the responder chain from it to the first that performs it.
     void insertText(std::string_view text);
+    void setMarkedText(std::string_view text, std::size_t cursor);
     void deleteBackward();
+    void deleteForward();
+    void moveCaret(CaretMove move, bool extend);
+    bool sendAction(std::string_view action);
+    // The first responder's caret in its window, null when it shows none.
+    geom::Rect caretRectInWindow() const;
 
     // While the count is above zero, touches are not delivered (touches in progress are cancelled).
     void beginIgnoringInteractionEvents();

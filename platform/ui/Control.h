@@ -22,6 +22,7 @@ enum ControlEvents : unsigned {
     ControlEventEditingDidBegin = 1u << 16,
     ControlEventEditingChanged = 1u << 17,
     ControlEventEditingDidEnd = 1u << 18,
+    ControlEventEditingDidEndOnExit = 1u << 19,
     ControlEventAllTouchEvents = 0x00000FFFu,
     ControlEventAllEvents = 0xFFFFFFFFu,
 };

@@ -7,7 +7,10 @@
 
 namespace ui {
 
-Keyboard::~Keyboard() { _app.runLoop().cancelPerformRequests(this); }
+Keyboard::~Keyboard() {
+    _app.runLoop().cancelPerformRequests(this);
+    _app.runLoop().cancelPerformRequests(&_turnToken);
+}
 
 geom::Rect Keyboard::shownFrame() const {
     const Screen* screen = _app.mainScreen();
@@ -53,6 +56,19 @@ void Keyboard::announce(const char* will, const char* did, const geom::Rect& beg
         auto& c = base::NotificationCenter::defaultCenter();
         c.post(didName, {}, info);
         c.post(kKeyboardDidChangeFrameNotification, {}, info);
+    });
+}
+
+void Keyboard::screenDidRotate(const geom::Rect& oldFrame, double duration) {
+    if (!_visible) return;
+    base::Dictionary info;
+    info[kKeyboardFrameBeginUserInfoKey] = geom::stringFromRect(oldFrame);
+    info[kKeyboardFrameEndUserInfoKey] = geom::stringFromRect(shownFrame());
+    info[kKeyboardAnimationDurationUserInfoKey] = duration;
+    base::NotificationCenter::defaultCenter().post(kKeyboardWillChangeFrameNotification, {}, info);
+    _app.runLoop().cancelPerformRequests(&_turnToken);
+    _app.runLoop().performAfterDelay(&_turnToken, duration, [info] {
+        base::NotificationCenter::defaultCenter().post(kKeyboardDidChangeFrameNotification, {}, info);
     });
 }
 

@@ -36,6 +36,9 @@ public:
     geom::Rect frame() const;
     void show();
     void hide();
+    // The screen turned while the keyboard was up: it takes the new screen's width and height at once, announced
+    // by the frame-change notifications (from `oldFrame`, over the turn's duration).
+    void screenDidRotate(const geom::Rect& oldFrame, double duration);
 
     // A frame from a keyboard notification's user info; null when the key is missing.
     static geom::Rect frameFromUserInfo(const base::Dictionary& userInfo, const char* key);
@@ -47,6 +50,8 @@ private:
 
     Application& _app;
     bool _visible = false;
+    // The key of the delayed did-change notification of a turn, apart from the slide's own.
+    char _turnToken = 0;
 };
 
 }  // namespace ui

@@ -12,14 +12,8 @@ namespace {
 constexpr float kKnobInset = 2.0f;
 
 gfx::Path capsule(const geom::Rect& r) {
-    const float radius = r.size.height / 2;
     gfx::Path path;
-    path.moveToPoint({r.minX() + radius, r.minY()});
-    path.addArcToPoint({r.maxX(), r.minY()}, {r.maxX(), r.maxY()}, radius);
-    path.addArcToPoint({r.maxX(), r.maxY()}, {r.minX(), r.maxY()}, radius);
-    path.addArcToPoint({r.minX(), r.maxY()}, {r.minX(), r.minY()}, radius);
-    path.addArcToPoint({r.minX(), r.minY()}, {r.maxX(), r.minY()}, radius);
-    path.closeSubpath();
+    path.addRoundedRect(r, r.size.height / 2);
     return path;
 }
 

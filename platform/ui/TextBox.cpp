@@ -25,7 +25,9 @@ std::vector<std::size_t> characterStarts(const std::string& s) {
     return starts;
 }
 
-text::TextAlignment toText(TextAlignment a) {
+}  // namespace
+
+text::TextAlignment toTextAlignment(TextAlignment a) {
     switch (a) {
         case TextAlignment::Left:
             return text::TextAlignment::Left;
@@ -38,8 +40,6 @@ text::TextAlignment toText(TextAlignment a) {
     }
     return text::TextAlignment::Left;
 }
-
-}  // namespace
 
 text::Font TextBox::defaultFont() {
     static const std::optional<text::Font> font = text::Font::named("Helvetica", 17.0f);
@@ -113,7 +113,7 @@ void TextBox::draw(gfx::Context& ctx, const geom::Rect& rect) const {
     const text::Font f = fontForWidth(rect.width());
     const std::string shown = fitted(f, rect.width());
     text::ParagraphStyle paragraph;
-    paragraph.alignment = toText(alignment);
+    paragraph.alignment = toTextAlignment(alignment);
     paragraph.wordWrap = numberOfLines != 1 &&
                          (lineBreakMode == LineBreakMode::WordWrap || lineBreakMode == LineBreakMode::CharacterWrap);
     const text::AttributedString string(shown, {f, color}, paragraph);

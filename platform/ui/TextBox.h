@@ -7,6 +7,7 @@
 #include "platform/geometry/Size.h"
 #include "platform/graphics/Color.h"
 #include "platform/text/Font.h"
+#include "platform/text/ParagraphStyle.h"
 #include "platform/ui/TextAlignment.h"
 
 namespace gfx {
@@ -14,6 +15,9 @@ class Context;
 }
 
 namespace ui {
+
+// The text library's alignment for ours.
+text::TextAlignment toTextAlignment(TextAlignment alignment);
 
 // A piece of text set in a rectangle, as labels, button titles and text views show it: one font and colour,
 // an alignment, a number of lines (0 for any), what to do with text that does not fit, an optional shrinking of

@@ -5,6 +5,7 @@
 #include "platform/text/Framesetter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TextViewDelegate.h"
+#include "platform/ui/Touch.h"
 
 namespace ui {
 
@@ -17,14 +18,14 @@ TextView::TextView(const geom::Rect& frame) : ScrollView(frame) {
 }
 
 void TextView::setText(std::string text) {
-    if (text == _box.text) return;
-    _box.text = std::move(text);
-    textChanged(false);
+    if (text == this->text() && !markedRange()) return;
+    replaceAllText(std::move(text));
+    layoutText();
 }
 
 void TextView::setFont(std::optional<text::Font> font) {
     _box.font = std::move(font);
-    textChanged(false);
+    layoutText();
 }
 
 void TextView::setTextColor(const gfx::Color& color) {
@@ -41,6 +42,14 @@ bool TextView::canBecomeFirstResponder() const {
     return _editable && (!_delegate || _delegate->textViewShouldBeginEditing(const_cast<TextView&>(*this)));
 }
 
+bool TextView::canPerformAction(std::string_view action, const base::Object* sender) const {
+    return canPerformEditAction(action) || ScrollView::canPerformAction(action, sender);
+}
+
+bool TextView::performAction(std::string_view action, base::Object* sender) {
+    return performEditAction(action) || ScrollView::performAction(action, sender);
+}
+
 void TextView::setBounds(const geom::Rect& bounds) {
     const bool scrolled = bounds.origin != this->bounds().origin;
     ScrollView::setBounds(bounds);
@@ -50,7 +59,7 @@ void TextView::setBounds(const geom::Rect& bounds) {
 
 void TextView::setFrame(const geom::Rect& frame) {
     ScrollView::setFrame(frame);
-    textChanged(false);
+    layoutText();
 }
 
 geom::Rect TextView::textRect() const {
@@ -61,60 +70,71 @@ geom::Rect TextView::textRect() const {
     return b.insetBy(kTextPadding, kTextPadding);
 }
 
-void TextView::textChanged(bool byUser) {
+text::EditLayout TextView::editLayout() const {
+    return text::EditLayout(text(), font(), toTextAlignment(_box.alignment), textRect().width());
+}
+
+void TextView::layoutText() {
     // The content is as tall as the wrapped text, and at least as tall as the view.
     const geom::Rect r = textRect();
-    const geom::Size need = _box.text.empty() ? geom::Size{} : text::measureText(_box.text, font(), {r.width(), 0});
+    const geom::Size need = text().empty() ? geom::Size{} : text::measureText(text(), font(), {r.width(), 0});
     setContentSize({bounds().width(), std::max(bounds().height(), need.height + 2 * kTextPadding)});
     setNeedsDisplay();
-    if (byUser && _delegate) _delegate->textViewDidChange(*this);
 }
 
-void TextView::insertText(std::string_view text) {
-    if (!_editable) return;
-    _box.text.append(text);
-    textChanged(true);
-    scrollRangeToVisible(_box.text.size(), 0);
+void TextView::textDidChange() {
+    layoutText();
+    if (_delegate) _delegate->textViewDidChange(*this);
 }
 
-void TextView::deleteBackward() {
-    if (!_editable || _box.text.empty()) return;
-    // One character, however many bytes its UTF-8 form takes.
-    std::size_t i = _box.text.size() - 1;
-    while (i > 0 && (static_cast<unsigned char>(_box.text[i]) & 0xC0) == 0x80) --i;
-    _box.text.erase(i);
-    textChanged(true);
+void TextView::selectionDidChange() {
+    setNeedsDisplay();
+    if (!acceptsEditing()) return;
+    const TextRange sel = selectedRange();
+    const geom::Rect caret = editLayout().caretRect(sel.end());
+    scrollRectToVisible(caret.offsetBy(textRect().minX(), textRect().minY()).insetBy(0, -1), false);
 }
 
 void TextView::scrollRangeToVisible(std::size_t location, std::size_t length) {
-    const std::size_t end = std::min(_box.text.size(), location + length);
-    const geom::Rect r = textRect();
-    const geom::Size upTo =
-        end == 0 ? geom::Size{} : text::measureText(_box.text.substr(0, end), font(), {r.width(), 0});
-    const float lineHeight = text::measureText("X", font(), {0, 0}).height;
-    const float bottom = upTo.height + kTextPadding;
-    scrollRectToVisible({0, std::max(0.0f, bottom - lineHeight), 1, lineHeight}, false);
+    const text::EditLayout layout = editLayout();
+    const std::size_t end = std::min(text().size(), location + length);
+    geom::Rect shown = layout.caretRect(end);
+    for (const geom::Rect& r : layout.rectsForRange(location, end)) shown = shown.unionWith(r);
+    scrollRectToVisible(shown.offsetBy(textRect().minX(), textRect().minY()), false);
 }
 
 void TextView::touchesEnded(const TouchList& touches, const Event& event) {
     if (_editable && !isFirstResponder()) becomeFirstResponder();
+    if (acceptsEditing() && !touches.empty()) {
+        const Touch& touch = *touches.front();
+        placeCaretAtPoint(touch.locationInView(this), touch.tapCount() == 2);
+    }
     ScrollView::touchesEnded(touches, event);
 }
 
 void TextView::didBecomeFirstResponder() {
     if (_delegate) _delegate->textViewDidBeginEditing(*this);
     if (Application* app = Application::shared()) app->keyboard().show();
+    setNeedsDisplay();
 }
 
 void TextView::didResignFirstResponder() {
+    // What the input method was composing stays as it was typed.
+    commitMarkedText();
     if (_delegate) _delegate->textViewDidEndEditing(*this);
     if (Application* app = Application::shared()) app->keyboard().hide();
+    setNeedsDisplay();
 }
 
 void TextView::drawRect(const geom::Rect&, gfx::Context& context) {
     // The whole content is drawn into the view's own coordinates, which start at the content offset.
     const geom::Rect r = textRect();
-    _box.draw(context, {r.minX(), r.minY(), r.width(), std::max(r.height(), contentSize().height)});
+    const text::EditLayout layout = editLayout();
+    drawSelection(context, layout, r.origin);
+    TextBox shown = _box;
+    shown.text = text();
+    shown.draw(context, {r.minX(), r.minY(), r.width(), std::max(r.height(), contentSize().height)});
+    drawCaret(context, layout, r.origin);
 }
 
 }  // namespace ui

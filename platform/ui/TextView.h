@@ -1,17 +1,18 @@
 #pragma once
 
+#include "platform/ui/EditableText.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextBox.h"
-#include "platform/ui/TextInput.h"
 
 namespace ui {
 
 class TextViewDelegate;
 
 // A scrolling view of several lines of editable text. It takes the keyboard focus when tapped (or asked to),
-// which brings up the on-screen keyboard; typed text is appended at the end and the delete key takes away
-// the last character.
-class TextView : public ScrollView, public TextInput {
+// which brings up the on-screen keyboard. While it has the focus it shows the caret and the selection: a tap
+// puts the caret where it lands, a double tap selects the word there, and typing, the input method's
+// composition, deleting, caret keys and cut, copy and paste work at the caret (EditableText).
+class TextView : public ScrollView, public EditableText {
 public:
     // The room between the text and the view's edges, inside the content inset.
     static constexpr float kTextPadding = 8.0f;
@@ -20,7 +21,7 @@ public:
     static std::shared_ptr<TextView> create(const geom::Rect& frame = {}) { return std::make_shared<TextView>(frame); }
     std::string className() const override { return "TextView"; }
 
-    const std::string& text() const { return _box.text; }
+    // Setting the text puts the caret at its end.
     void setText(std::string text);
     text::Font font() const { return _box.font ? *_box.font : TextBox::defaultFont(); }
     void setFont(std::optional<text::Font> font);
@@ -34,16 +35,16 @@ public:
     void setDelegate(TextViewDelegate* delegate) { _delegate = delegate; }
     // Scrolls so that the characters from `location` (a byte offset) for `length` bytes are in view.
     void scrollRangeToVisible(std::size_t location, std::size_t length);
-
-    // TextInput.
-    void insertText(std::string_view text) override;
-    void deleteBackward() override;
+    // The area the text is set in, in content coordinates.
+    geom::Rect textRect() const;
 
     bool canBecomeFirstResponder() const override;
+    bool canPerformAction(std::string_view action, const base::Object* sender) const override;
+    bool performAction(std::string_view action, base::Object* sender) override;
     void setBounds(const geom::Rect& bounds) override;
     void setContentInset(const EdgeInsets& inset) override {
         ScrollView::setContentInset(inset);
-        textChanged(false);
+        layoutText();
     }
     void touchesEnded(const TouchList& touches, const Event& event) override;
     void setFrame(const geom::Rect& frame) override;
@@ -54,9 +55,15 @@ protected:
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
 
+    // EditableText.
+    bool acceptsEditing() const override { return _editable && isFirstResponder(); }
+    text::EditLayout editLayout() const override;
+    geom::Point editOrigin() const override { return textRect().origin; }
+    void textDidChange() override;
+    void selectionDidChange() override;
+
 private:
-    void textChanged(bool byUser);
-    geom::Rect textRect() const;
+    void layoutText();
 
     TextBox _box;
     bool _editable = true;

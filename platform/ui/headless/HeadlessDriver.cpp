@@ -182,9 +182,31 @@ void HeadlessDriver::type(std::string_view text) {
     pump();
 }
 
+void HeadlessDriver::compose(std::string_view markedText, std::size_t cursor) {
+    _app->runLoop().post([this, t = std::string(markedText), cursor] { _app->setMarkedText(t, cursor); });
+    pump();
+}
+
 void HeadlessDriver::backspace() {
     _app->runLoop().post([this] { _app->deleteBackward(); });
     pump();
+}
+
+void HeadlessDriver::forwardDelete() {
+    _app->runLoop().post([this] { _app->deleteForward(); });
+    pump();
+}
+
+void HeadlessDriver::pressCaretKey(CaretMove move, bool shift) {
+    _app->runLoop().post([this, move, shift] { _app->moveCaret(move, shift); });
+    pump();
+}
+
+bool HeadlessDriver::editCommand(std::string_view action) {
+    bool done = false;
+    _app->runLoop().post([this, &done, a = std::string(action)] { done = _app->sendAction(a); });
+    pump();
+    return done;
 }
 
 void HeadlessDriver::tapView(const View& view) {

@@ -73,9 +73,14 @@ public:
     void rotate(geom::Point center, float spread, float fromAngle, float toAngle, int steps = 8);
     void twoFingerPan(geom::Point from, geom::Point to, float spread = 80.0f, int steps = 8);
 
-    // Keyboard: text typed into the first responder, and the delete key.
+    // Keyboard: text typed into the first responder, an input method's composition (committed by type(),
+    // dropped by an empty one), the delete keys, the caret keys and the edit commands ("copy:", "paste:").
     void type(std::string_view text);
+    void compose(std::string_view markedText, std::size_t cursor);
     void backspace();
+    void forwardDelete();
+    void pressCaretKey(CaretMove move, bool shift = false);
+    bool editCommand(std::string_view action);
 
     // Taps the middle of a view, wherever it is on screen.
     void tapView(const View& view);

@@ -30,6 +30,16 @@ constexpr long kFingerBase = 100;
 // How often SDL's queue is looked at while the loop waits.
 constexpr double kPollInterval = 1.0 / 120.0;
 
+// The bytes that the first `characters` characters of a UTF-8 text take.
+std::size_t utf8Prefix(const char* text, int characters) {
+    std::size_t i = 0;
+    for (int n = 0; text[i] && n < characters; ++n) {
+        ++i;
+        while ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+    }
+    return i;
+}
+
 }  // namespace
 
 struct SdlBackend::Output {
@@ -66,6 +76,8 @@ bool SdlBackend::open(geom::Size size, const std::string& title) {
         return false;
     }
     _open = true;
+    // Long compositions arrive whole rather than cut at the plain event's size.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     auto out = std::make_unique<Output>();
     out->window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        static_cast<int>(size.width), static_cast<int>(size.height),
@@ -212,15 +224,24 @@ void SdlBackend::handle(const void* raw) {
             break;
         }
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == kRotateKey)
-                rotate();
-            else if (e.key.keysym.sym == SDLK_BACKSPACE)
-                _app.deleteBackward();
-            else if (e.key.keysym.sym == SDLK_RETURN)
-                _app.insertText("\n");
+            key(e.key.keysym.sym, e.key.keysym.mod);
             break;
         case SDL_TEXTINPUT:
             _app.insertText(e.text.text);
+            placeTextInput();
+            break;
+        case SDL_TEXTEDITING:
+            // The input method's composition; SDL counts the cursor in characters.
+            _app.setMarkedText(e.edit.text, utf8Prefix(e.edit.text, e.edit.start));
+            placeTextInput();
+            break;
+        case SDL_TEXTEDITING_EXT:
+            // A composition too long for the plain event comes in a buffer of its own, freed here.
+            if (e.editExt.text) {
+                _app.setMarkedText(e.editExt.text, utf8Prefix(e.editExt.text, e.editExt.start));
+                SDL_free(e.editExt.text);
+            }
+            placeTextInput();
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && SDL_HasClipboardText()) {
@@ -245,6 +266,64 @@ void SdlBackend::handle(const void* raw) {
         default:
             break;
     }
+}
+
+void SdlBackend::key(int sym, unsigned modifiers) {
+    const bool shift = (modifiers & KMOD_SHIFT) != 0;
+    const bool command = (modifiers & (KMOD_CTRL | KMOD_GUI)) != 0;
+    switch (sym) {
+        case kRotateKey:
+            rotate();
+            return;
+        case SDLK_BACKSPACE:
+            _app.deleteBackward();
+            break;
+        case SDLK_DELETE:
+            _app.deleteForward();
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            _app.insertText("\n");
+            break;
+        case SDLK_LEFT:
+            _app.moveCaret(CaretMove::Left, shift);
+            break;
+        case SDLK_RIGHT:
+            _app.moveCaret(CaretMove::Right, shift);
+            break;
+        case SDLK_UP:
+            _app.moveCaret(CaretMove::Up, shift);
+            break;
+        case SDLK_DOWN:
+            _app.moveCaret(CaretMove::Down, shift);
+            break;
+        case SDLK_HOME:
+            _app.moveCaret(command ? CaretMove::TextStart : CaretMove::LineStart, shift);
+            break;
+        case SDLK_END:
+            _app.moveCaret(command ? CaretMove::TextEnd : CaretMove::LineEnd, shift);
+            break;
+        default:
+            // The edit menu's commands on their usual keys.
+            if (!command) return;
+            if (sym == SDLK_a) _app.sendAction("selectAll:");
+            if (sym == SDLK_c) _app.sendAction("copy:");
+            if (sym == SDLK_x) _app.sendAction("cut:");
+            if (sym == SDLK_v) _app.sendAction("paste:");
+            break;
+    }
+    placeTextInput();
+}
+
+void SdlBackend::placeTextInput() {
+    // The input method shows its candidates next to the caret, in the coordinates of the SDL window.
+    const geom::Rect caret = _app.caretRectInWindow();
+    Window* window = _app.keyWindow();
+    if (caret.isNull() || !window || !SDL_IsTextInputActive()) return;
+    const geom::Rect r = caret.offsetBy(window->frame().minX(), window->frame().minY());
+    SDL_Rect rect{static_cast<int>(r.minX()), static_cast<int>(r.minY()), std::max(1, static_cast<int>(r.width())),
+                  std::max(1, static_cast<int>(r.height()))};
+    SDL_SetTextInputRect(&rect);
 }
 
 void SdlBackend::wheel(Output& output, float dx, float dy, unsigned modifiers, geom::Point at) {

@@ -25,8 +25,10 @@ class Screen;
 // size in points, drawn at the display's scale: the windows of a screen are rendered into one Cairo picture after
 // every display pass and presented through a streaming texture. Mouse buttons and touch-screen fingers become
 // touches; the wheel stands in for two fingers: with Ctrl it pinches, with Shift it rotates, alone it pans.
-// F5 turns the device between portrait and landscape; typed text and Backspace go to the first responder; the
-// pasteboard's text is shared with the system clipboard; displays that connect and disconnect become screens.
+// F5 turns the device between portrait and landscape. Typed text, the input method's compositions (SDL's text
+// editing events, with the candidate list put beside the caret), Backspace, Delete, Return, the caret keys (with
+// Shift to select) and Ctrl with A, C, X and V go to the first responder; the pasteboard's text is shared with
+// the system clipboard; displays that connect and disconnect become screens.
 // It runs under SDL's dummy video driver too, which is how the tests drive it.
 class SdlBackend {
 public:
@@ -67,6 +69,8 @@ private:
 
     void pollSdl();
     void handle(const void* event);
+    void key(int sym, unsigned modifiers);
+    void placeTextInput();
     void present();
     Output* outputFor(const Screen* screen);
     Output* outputForWindowID(std::uint32_t id);
