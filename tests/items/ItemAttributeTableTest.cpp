@@ -116,7 +116,9 @@ std::optional<Value> storedSample(std::string_view name, const ZNShapeModelObjec
     if (name == ItemKey::closed) return Value(!item.closed());
     if (name == ItemKey::pointsData) {
         base::Array texts;
-        for (const geom::Point& p : samplePoints().points()) texts.emplace_back(geom::stringFromPoint(p));
+        // The points are kept in a named value: a loop over a temporary's member would read it after its end.
+        const auto points = samplePoints();
+        for (const geom::Point& p : points.points()) texts.emplace_back(geom::stringFromPoint(p));
         return Value(*base::KeyedArchiver::archivedDataWithRootObject(Value(std::move(texts))));
     }
     const auto found = samples.find(name);
