@@ -9,6 +9,22 @@
 
 namespace skemo {
 
+// Groups hold their members, so a chain of groups nested thousands deep would be destroyed by each destructor
+// calling the next, as deep as the chain, and overflow the stack. Members that only this group holds are taken
+// apart here in a loop instead.
+ZNShapeGroup::~ZNShapeGroup() {
+    std::vector<std::shared_ptr<ZNShapeModelObject>> pending = std::move(_items);
+    while (!pending.empty()) {
+        std::shared_ptr<ZNShapeModelObject> item = std::move(pending.back());
+        pending.pop_back();
+        if (item.use_count() != 1) continue;
+        if (auto* group = dynamic_cast<ZNShapeGroup*>(item.get())) {
+            for (auto& member : group->_items) pending.push_back(std::move(member));
+            group->_items.clear();
+        }
+    }
+}
+
 namespace {
 
 // A group smaller than this on either side may still grow but no longer shrink, so that it stays touchable.

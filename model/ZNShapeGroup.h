@@ -13,6 +13,7 @@ class ZNShapeGroup : public ZNShapeModelObject {
 public:
     static constexpr const char* entityName = "ZNShapeGroup";
     std::string className() const override { return entityName; }
+    ~ZNShapeGroup() override;
 
     // A new group of the items, placed at the centre of their frames; null when no document is open.
     static std::shared_ptr<ZNShapeGroup> createWithItems(const std::vector<std::shared_ptr<ZNShapeModelObject>>& items);
