@@ -9,17 +9,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tests/support/LoopbackListener.h"
+
 LoopbackServer::LoopbackServer() {
-    _listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    ::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(_listener, 16);
-    socklen_t length = sizeof address;
-    ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
-    _port = ntohs(address.sin_port);
+    _listener = openLoopbackListener(_port);
     _thread = std::thread([this] { serve(); });
 }
 
@@ -59,14 +52,7 @@ void LoopbackServer::stop() {
 }
 
 void LoopbackServer::serve() {
-    while (_running.load()) {
-        pollfd wait{_listener, POLLIN, 0};
-        if (::poll(&wait, 1, 50) <= 0) continue;
-        const int client = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0) continue;
-        handle(client);
-        ::close(client);
-    }
+    serveLoopbackConnections(_listener, _running, [this](int client) { handle(client); });
 }
 
 void LoopbackServer::handle(int client) {

@@ -14,12 +14,14 @@ namespace skemo::tool {
 // Each command lives in a file of its own, <Name>Command.cpp, with its help text; adding one is two declarations
 // and a table entry.
 int runDocs(const Invocation&);
+int runMail(const Invocation&);
 int runPictures(const Invocation&);
 int runRecognize(const Invocation&);
 int runRender(const Invocation&);
 int runRoute(const Invocation&);
 int runStroke(const Invocation&);
 extern const std::string_view docsHelp;
+extern const std::string_view mailHelp;
 extern const std::string_view picturesHelp;
 extern const std::string_view recognizeHelp;
 extern const std::string_view renderHelp;
@@ -43,10 +45,14 @@ std::span<const Command> commands() {
                 "docs [--documents DIR] list | create [NAME] | duplicate ID | rename ID NAME | delete ID | "
                 "export ID [--audio] [--force] | import FILE | download FILE | templates | dump ID",
                 docsHelp, runDocs},
+        Command{"mail",
+                "mail [--documents DIR] --doc ID [--formats pdf,png,jpg,smdz|none] [--audio] "
+                "(--to ADDRESS | --eml FILE)",
+                mailHelp, runMail},
         Command{"pictures", "pictures --out FILE.png", picturesHelp, runPictures},
         Command{"recognize", "recognize [--recognition on|off] [--mode N] [--jsonl] [FILE|-]", recognizeHelp,
                 runRecognize},
-        Command{"render", "render [--documents DIR] --doc ID [--size WxH] --out FILE.png|FILE.jpg", renderHelp,
+        Command{"render", "render [--documents DIR] --doc ID [--size WxH] --out FILE.png|FILE.jpg|FILE.pdf", renderHelp,
                 runRender},
         Command{"route", "route [FILE|-]", routeHelp, runRoute},
         Command{"stroke",
