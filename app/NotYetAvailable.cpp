@@ -3,8 +3,6 @@
 #include "editor/services/HelpScreen.h"
 #include "editor/services/OrganizerViewController.h"
 #include "editor/services/SettingsController.h"
-#include "editor/services/ToolbarBottom.h"
-#include "editor/services/ToolbarTop.h"
 #include "editor/services/ZNWelcomeView.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Label.h"
@@ -33,21 +31,6 @@ public:
 
 private:
     std::string _message;
-};
-
-class Toolbar : public editor::ToolbarTop, public editor::ToolbarBottom {
-public:
-    std::shared_ptr<ui::View> view() override { return _view; }
-    void shouldZoomIn(bool) override {}
-    ZNCustomButton* buttonForType(int) override { return nullptr; }
-    bool hidden() const override { return true; }
-    void fadeIn(bool) override {}
-    void setToggle(int) override {}
-    void update() override {}
-
-private:
-    // Empty, so that the editor's layout has a view to place.
-    std::shared_ptr<ui::View> _view = ui::View::create();
 };
 
 class SettingsBar : public editor::SettingsController {
@@ -98,16 +81,6 @@ private:
 };
 
 }  // namespace
-
-std::shared_ptr<editor::ToolbarTop> NotYetAvailableControls::makeToolbarTop(editor::ToolbarDelegate&) {
-    sayMissing("The top toolbar");
-    return std::make_shared<Toolbar>();
-}
-
-std::shared_ptr<editor::ToolbarBottom> NotYetAvailableControls::makeToolbarBottom(editor::ToolbarDelegate&) {
-    sayMissing("The bottom toolbar");
-    return std::make_shared<Toolbar>();
-}
 
 std::shared_ptr<editor::SettingsController> NotYetAvailableControls::makeSettingsController(
     const geom::Rect& frame, editor::SettingsControllerDelegate&) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/services/ControlsServices.h"
+#include "controls/ControlsServices.h"
 #include "editor/services/HelpServices.h"
 #include "editor/services/OrganizerServices.h"
 
@@ -10,10 +10,10 @@ namespace skemo {
 // and on screen a plain page that says what is missing. What they make is inert (no buttons, nothing exported,
 // nothing deleted) and answers every question with "no", so that the editor can be started and tested before
 // them. The real screens replace them one by one in the wiring.
-class NotYetAvailableControls : public editor::ControlsServices {
+// The toolbars are built; of the controls only the settings bar is missing.
+class NotYetAvailableControls : public ControlsServices {
 public:
-    std::shared_ptr<editor::ToolbarTop> makeToolbarTop(editor::ToolbarDelegate& delegate) override;
-    std::shared_ptr<editor::ToolbarBottom> makeToolbarBottom(editor::ToolbarDelegate& delegate) override;
+    using ControlsServices::ControlsServices;
     std::shared_ptr<editor::SettingsController> makeSettingsController(
         const geom::Rect& frame, editor::SettingsControllerDelegate& delegate) override;
 };

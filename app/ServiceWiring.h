@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "editor/services/EditorServices.h"
+#include "model/MainObject.h"
+#include "platform/foundation/NotificationCenter.h"
 
 namespace media {
 class AudioSession;
@@ -11,10 +13,13 @@ class AudioSession;
 namespace skemo {
 
 // The one place that decides which implementation stands behind each service the editor calls above its own
-// layer. It owns them for the life of the program; the editor gets the bundle from services().
+// layer. It owns them for the life of the program; the editor gets the bundle from services(). What it makes works
+// on the given application state and hears the given centre: the shared state and the default centre in the
+// program, where MainObject and the application post their notifications.
 class ServiceWiring {
 public:
-    ServiceWiring();
+    explicit ServiceWiring(MainObject& state = MainObject::sharedMainObject(),
+                           base::NotificationCenter& center = base::NotificationCenter::defaultCenter());
     ~ServiceWiring();
     ServiceWiring(const ServiceWiring&) = delete;
     ServiceWiring& operator=(const ServiceWiring&) = delete;

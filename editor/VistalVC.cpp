@@ -848,10 +848,15 @@ void VistalVC::selectionButtonPressed(ZNCustomButton& button) {
     }
 }
 
-void VistalVC::toolbarButtonClicked(ZNCustomButton&) {
+void VistalVC::toolbarButtonClicked(ZNCustomButton& button) {
     // Any toolbar button first ends a recording under way. The toolbars' commands themselves are dispatched by
-    // the editor's button actions, which are not built yet.
+    // the editor's button actions, which are not built yet. The top bar blocks touches after a tap of the
+    // external-display button until the editor says it is done; no picture is made for the external display yet,
+    // so that is at once, and the program never stays blocked.
     if (_media) _media->stopRecording();
+    if (button.type() == ToolbarButtonTypeExternalScreen) {
+        _center.post(editor::ExternalScreenImageDidFinishRendering, base::Value(weak_from_this().lock()));
+    }
 }
 
 std::vector<std::shared_ptr<ZNShapeModelObject>> VistalVC::getSelectedItems(editor::SettingsController&) {

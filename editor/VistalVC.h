@@ -153,7 +153,7 @@ public:
     bool autoSizeStage();
     void resetStage();
     void clearStage();
-    void updateGlobalSwitches();
+    void updateGlobalSwitches() override;
 
     // ---- Background and pictures
     using BackgroundSource =

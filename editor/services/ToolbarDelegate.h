@@ -13,6 +13,9 @@ class ToolbarDelegate {
 public:
     virtual ~ToolbarDelegate() = default;
     virtual void toolbarButtonClicked(ZNCustomButton& button) = 0;
+    // A quick switch of the bottom bar has flipped one of the application state's switches; everything that shows
+    // them (the bottom bar itself among them) reads them again.
+    virtual void updateGlobalSwitches() {}
 };
 
 }  // namespace editor

@@ -12,6 +12,11 @@ class ZNCustomButton;
 
 namespace editor {
 
+// Posted by the editor once it has finished with a tap of the external-display button (type 6): the picture is on
+// the external display, or there was nothing to show. The top toolbar blocks touches from that tap until it arrives,
+// so every way out of the editor's handling of the tap must post it.
+inline constexpr const char* ExternalScreenImageDidFinishRendering = "ExternalScreenImageDidFinishRendering";
+
 // What the editor needs of its top toolbar. The bar sends its taps to the ToolbarDelegate it was made with and
 // keeps its own button state (the zoom pair, the external-display button's spinner, the selected mode).
 class ToolbarTop {

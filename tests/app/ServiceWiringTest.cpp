@@ -87,19 +87,26 @@ protected:
 
 }  // namespace
 
+TEST_F(ServiceWiringTest, TheToolbarsAreTheRealOnes) {
+    const editor::EditorServices services = wiring.services();
+    auto top = services.controls.makeToolbarTop(editor);
+    ASSERT_TRUE(top && top->view());
+    ASSERT_TRUE(top->buttonForType(7));
+    EXPECT_FALSE(top->hidden());
+    auto bottom = services.controls.makeToolbarBottom(editor);
+    ASSERT_TRUE(bottom && bottom->view());
+    EXPECT_EQ(bottom->view()->className(), "ToolbarBottom");
+    EXPECT_FALSE(said("toolbar"));
+}
+
 TEST_F(ServiceWiringTest, ScreensThatAreNotBuiltSaySoAndAnswerNo) {
     const editor::EditorServices services = wiring.services();
 
-    auto top = services.controls.makeToolbarTop(editor);
-    ASSERT_TRUE(top && top->view());
-    EXPECT_EQ(top->buttonForType(7), nullptr);
-    EXPECT_TRUE(top->hidden());
-    ASSERT_TRUE(services.controls.makeToolbarBottom(editor));
     auto settings = services.controls.makeSettingsController({0, 0, 332, 318}, editor);
     ASSERT_TRUE(settings && settings->view());
     EXPECT_EQ(settings->view()->frame(), (geom::Rect{0, 0, 332, 318}));
     EXPECT_TRUE(settings->hidden());
-    EXPECT_TRUE(said("top toolbar") && said("bottom toolbar") && said("settings bar"));
+    EXPECT_TRUE(said("settings bar"));
 
     auto organizer = services.organizer.makeOrganizer();
     ASSERT_TRUE(organizer && organizer->viewController());

@@ -31,8 +31,17 @@ inline ::testing::AssertionResult hasColor(const gfx::Image& picture, geom::Poin
     return ::testing::AssertionSuccess();
 }
 
-// The view drawn at twice its size on the settings bar's paper colour, as it stands in the window. With
-// SKEMO_PICTURE_DUMP set to a folder the picture is written there under the name, to be looked at.
+// With SKEMO_PICTURE_DUMP set to a folder the picture is written there as NAME.png, to be looked at.
+inline void dumpPicture(const std::shared_ptr<gfx::Image>& picture, const std::string& name) {
+    if (const char* folder = std::getenv("SKEMO_PICTURE_DUMP"); picture && folder) {
+        auto png = picture->pngData();
+        std::ofstream(std::string(folder) + "/" + name + ".png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    }
+}
+
+// The view drawn at twice its size on the settings bar's paper colour, as it stands in the window, and dumped
+// under the name.
 inline std::shared_ptr<gfx::Image> renderOnBar(ui::HeadlessDriver& driver, ui::View& view, const std::string& name) {
     auto bar = ui::View::create({0, 0, 332, 318});
     bar->setBackgroundColor(colorWithRGBHex(0xF3EBDC));
@@ -41,11 +50,7 @@ inline std::shared_ptr<gfx::Image> renderOnBar(ui::HeadlessDriver& driver, ui::V
     driver.advance(1.0);
     auto picture = driver.renderLayer(view.layer());
     bar->removeFromSuperview();
-    if (const char* folder = std::getenv("SKEMO_PICTURE_DUMP"); picture && folder) {
-        auto png = picture->pngData();
-        std::ofstream(std::string(folder) + "/" + name + ".png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-    }
+    dumpPicture(picture, name);
     return picture;
 }
 
