@@ -354,6 +354,16 @@ TEST_F(ToolbarsTest, TheArrowSlidesTheBarAwayAndBack) {
     EXPECT_EQ(arrow.transform(), geom::AffineTransform::identity());
     // The arrow's taps are the bar's own; the editor hears nothing of them.
     EXPECT_TRUE(editor.taps.empty());
+
+    // A downward swipe on the arrow only shows the bar.
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) top->hideToolbar();
+        driver.advance(0.6);
+        const geom::Point from = inWindow(arrow, {48, 20});
+        driver.drag({from, from + geom::Point{0, 40}, from + geom::Point{0, 90}}, 0.2);
+        EXPECT_FALSE(top->hidden()) << round;
+        EXPECT_FLOAT_EQ(top->mainView().frame().minY(), 0.0f) << round;
+    }
 }
 
 TEST_F(ToolbarsTest, FadingAnimatesOnlyAChange) {
