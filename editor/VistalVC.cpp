@@ -15,6 +15,7 @@
 #include "editor/ZNSelectionView.h"
 #include "editor/ZNShapeRenderer.h"
 #include "editor/ZNShapeSelection.h"
+#include "editor/ZeroEdgeTextView.h"
 #include "editor/services/ControlsServices.h"
 #include "editor/services/ExportServices.h"
 #include "editor/services/Exporter.h"
@@ -118,6 +119,8 @@ VistalVC::~VistalVC() {
     if (_document && _document->renderer() == &_documentIntake) _document->setRenderer(nullptr);
     _stateObservations.clear();
     _notificationObservations.clear();
+    _keyboardObservations.clear();
+    if (_textView) _textView->setDelegate(nullptr);
     if (_renderer) _renderer->setDelegate(nullptr);
 }
 
@@ -151,7 +154,8 @@ void VistalVC::viewDidLoad() {
     if (_toolbarBottom) root->addSubview(_toolbarBottom->view());
 
     // The in-place text editor, hidden until an item's label is edited.
-    _textView = ui::TextView::create({0.0f, 0.0f, 200.0f, 50.0f});
+    _textView = ZeroEdgeTextView::create({0.0f, 0.0f, 200.0f, 50.0f});
+    _textView->setDelegate(this);
     _textView->setTextColor(gfx::Color::black());
     _textView->setBackgroundColor(gfx::Color::clear());
     _textView->setClipsToBounds(false);
@@ -192,6 +196,7 @@ void VistalVC::viewDidLoad() {
     if (_toolbarBottom) _toolbarBottom->setToggle(kPencilButtonType);
 
     observeNotifications();
+    observeKeyboard();
     for (const char* key : {"canvasScale", "canvasSize", "canvasAutoSizeOn", "canvasSnapping", "shapeRecognition",
                             "showGrid", "audioRecording"}) {
         _stateObservations.push_back(state.addObserver(this, key));
@@ -401,6 +406,8 @@ void VistalVC::finishLoad(float version) {
 
 bool VistalVC::saveDocument() {
     if (!_document) return false;
+    // What is being typed into a label is part of the document that is saved.
+    endTextEditing();
     MainObject& state = mainObject();
     _defaults.setString("", kLastOpenedDocumentTag);
 
@@ -588,6 +595,9 @@ void VistalVC::resetStage() {
 }
 
 void VistalVC::clearStage() {
+    // A label being edited goes back to its item (or its empty new text box away) while the item is still
+    // selected, and before the undo steps are dropped.
+    endTextEditing();
     if (_document) {
         if (const auto undo = _document->undoManager()) undo->removeAllActions();
     }
@@ -597,10 +607,7 @@ void VistalVC::clearStage() {
         canvas()->setPoints(nullptr);
     }
     if (_selectionView) _selectionView->clearSelection();
-    if (_textView) {
-        _textView->resignFirstResponder();
-        _textView->setHidden(true);
-    }
+    if (_textView) _textView->setHidden(true);
     // The items and connections of the document that leaves go with it; the next document starts from none.
     _arriving.clear();
     _connections.clear();

@@ -20,6 +20,7 @@
 #include "platform/geometry/Point.h"
 #include "platform/geometry/Rect.h"
 #include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/TextViewDelegate.h"
 #include "recognition/recognitionObjectDelegate.h"
 
 namespace base {
@@ -48,6 +49,7 @@ class ZNShapeConnectionModel;
 class ZNShapeModelObject;
 class ZNShapeRenderer;
 class ZNShapeSelection;
+class ZeroEdgeTextView;
 
 namespace editor {
 class OrganizerViewController;
@@ -78,7 +80,8 @@ class VistalVC : public VistalViewController,
                  public ZNShapeSelectionDelegate,
                  public editor::ToolbarDelegate,
                  public editor::SettingsControllerDelegate,
-                 public ui::AlertViewDelegate {
+                 public ui::AlertViewDelegate,
+                 public ui::TextViewDelegate {
 public:
     // The document version this program writes; a document of a higher one is refused.
     static constexpr const char* kDocumentVersion = "2.1";
@@ -187,6 +190,22 @@ public:
     // document exists, so that no number opens or makes a document by accident.
     static std::optional<std::string> lastOpenedDocumentID(const base::UserDefaults& defaults);
 
+    // ---- In-place text editing of the first selected item's label (VistalVC+TextEditing.cpp)
+    void textViewDidBeginEditing(ui::TextView& textView) override;
+    void textViewDidChange(ui::TextView& textView) override;
+    void textViewDidEndEditing(ui::TextView& textView) override;
+    // Fits the text view to the item's label at the current zoom, between the top toolbar and the keyboard.
+    void adjustTextView(ui::TextView& textView, ZNShapeModelObject& item);
+    // The keyboard's notifications, heard from the toolkit's centre.
+    void keyboardWillShow(const base::Notification& notification);
+    void keyboardDidShow(const base::Notification& notification);
+    void keyboardWillChangeFrame(const base::Notification& notification);
+    void keyboardDidChangeFrame(const base::Notification& notification);
+    void keyboardWillHide(const base::Notification& notification);
+    void keyboardDidHide(const base::Notification& notification);
+    // The keyboard's frame in the controller's view; null while none is shown.
+    geom::Rect keyboardRect() const { return _keyboardRect; }
+
     // ---- Delegates
     ZNArrayController* itemsForRenderer(ZNShapeRenderer& renderer) override;
     ui::Layer* layerForRenderer(ZNShapeRenderer& renderer) override;
@@ -206,7 +225,7 @@ public:
     ZNShapeSelection* selectionView() const { return _selectionView.get(); }
     ZNSelectionView* stageSelection() const { return _stageSelection.get(); }
     ui::Label* labelZoomPercent() const { return _labelZoomPercent.get(); }
-    ui::TextView* textView() const { return _textView.get(); }
+    ZeroEdgeTextView* textView() const { return _textView.get(); }
     ZNBezelAlert* bezelAlert() const { return _bezelAlert.get(); }
     editor::ToolbarTop* toolbarTop() const { return _toolbarTop.get(); }
     editor::SettingsController* settingsController() const { return _settingsController.get(); }
@@ -259,6 +278,9 @@ private:
     void stateChanged(const std::string& key, const base::Value& newValue);
     void canvasSizeChanged(geom::Size size);
     void observeNotifications();
+    void observeKeyboard();
+    // Ends the editing of a label, if one is under way, so that its text reaches the item first.
+    void endTextEditing();
     void hideSettingsIfShown(bool animated);
     void alertSaveFailed();
     // The items listed and, during a load, those handed over but not yet on the stage.
@@ -283,7 +305,8 @@ private:
     std::shared_ptr<editor::SettingsController> _settingsController;
     std::shared_ptr<editor::OrganizerViewController> _organizer;
     std::unique_ptr<editor::VistalVCMedia> _media;
-    std::shared_ptr<ui::TextView> _textView;
+    std::shared_ptr<ZeroEdgeTextView> _textView;
+    geom::Rect _keyboardRect = geom::Rect::null();
     std::shared_ptr<ui::Label> _labelZoomPercent;
     std::unique_ptr<ZNRecognitionObject> _recognitionObj;
     std::unique_ptr<ZNShapeRenderer> _renderer;
@@ -304,6 +327,7 @@ private:
 
     std::vector<base::Connection> _stateObservations;
     std::vector<base::Connection> _notificationObservations;
+    std::vector<base::Connection> _keyboardObservations;
 };
 
 }  // namespace skemo

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/ThreadCheck.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
 #include "platform/ui/Pasteboard.h"
@@ -35,6 +36,7 @@ void EditableText::select(std::size_t anchor, std::size_t caret) {
 }
 
 void EditableText::setSelectedRange(TextRange range) {
+    SKEMO_ASSERT_MAIN_THREAD();
     const std::size_t start = std::min(range.location, _text.size());
     select(start, std::min(_text.size(), start + range.length));
 }
@@ -58,6 +60,7 @@ bool EditableText::replace(TextRange range, std::string_view replacement) {
 }
 
 void EditableText::insertText(std::string_view typed) {
+    SKEMO_ASSERT_MAIN_THREAD();
     if (!acceptsEditing()) return;
     const std::string text = prepareInsertion(typed);
     if (_marked) {
@@ -79,6 +82,7 @@ void EditableText::insertText(std::string_view typed) {
 }
 
 void EditableText::setMarkedText(std::string_view text, std::size_t cursor) {
+    SKEMO_ASSERT_MAIN_THREAD();
     if (!acceptsEditing()) return;
     TextRange range = _marked ? *_marked : selectedRange();
     if (!_marked) _markedReplaced = _text.substr(range.location, range.length);
@@ -106,6 +110,7 @@ void EditableText::commitMarkedText() {
 }
 
 void EditableText::deleteBackward() {
+    SKEMO_ASSERT_MAIN_THREAD();
     // While composing, the input method handles its own keys.
     if (!acceptsEditing() || _marked) return;
     const TextRange sel = selectedRange();
@@ -118,6 +123,7 @@ void EditableText::deleteBackward() {
 }
 
 void EditableText::deleteForward() {
+    SKEMO_ASSERT_MAIN_THREAD();
     if (!acceptsEditing() || _marked) return;
     const TextRange sel = selectedRange();
     if (sel.length > 0) {
@@ -128,6 +134,7 @@ void EditableText::deleteForward() {
 }
 
 void EditableText::moveCaret(CaretMove move, bool extend) {
+    SKEMO_ASSERT_MAIN_THREAD();
     if (!acceptsEditing() || _marked) return;
     const TextRange sel = selectedRange();
     if (!extend && sel.length > 0 && (move == CaretMove::Left || move == CaretMove::Right)) {
@@ -197,6 +204,7 @@ bool EditableText::canPerformEditAction(std::string_view action) const {
 }
 
 bool EditableText::performEditAction(std::string_view action) {
+    SKEMO_ASSERT_MAIN_THREAD();
     if (!canPerformEditAction(action)) return false;
     const TextRange sel = selectedRange();
     if (action == "copy:" || action == "cut:") {

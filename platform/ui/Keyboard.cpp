@@ -46,16 +46,18 @@ void Keyboard::announce(const char* will, const char* did, const geom::Rect& beg
     info[kKeyboardFrameBeginUserInfoKey] = geom::stringFromRect(begin);
     info[kKeyboardFrameEndUserInfoKey] = geom::stringFromRect(end);
     info[kKeyboardAnimationDurationUserInfoKey] = kAnimationDuration;
+    // As on the tablet, the frame change is announced before the showing or hiding it belongs to, so that the
+    // did-show and did-hide notifications come last.
     auto& center = base::NotificationCenter::defaultCenter();
-    center.post(will, {}, info);
     center.post(kKeyboardWillChangeFrameNotification, {}, info);
+    center.post(will, {}, info);
     // A slide that is overtaken by the opposite one is not announced as done.
     _app.runLoop().cancelPerformRequests(this);
     const std::string didName = did;
     _app.runLoop().performAfterDelay(this, kAnimationDuration, [didName, info] {
         auto& c = base::NotificationCenter::defaultCenter();
-        c.post(didName, {}, info);
         c.post(kKeyboardDidChangeFrameNotification, {}, info);
+        c.post(didName, {}, info);
     });
 }
 

@@ -8,6 +8,7 @@
 
 #include "editor/VistalVC.h"
 #include "editor/ZNArrayController.h"
+#include "editor/ZeroEdgeTextView.h"
 #include "model/MainObject.h"
 #include "model/ZNShapePolygonModel.h"
 #include "model/document/SMDocument.h"
