@@ -151,7 +151,7 @@ public:
     void closeDocument();
 
     // ---- Stage
-    void setStageContentMode(int mode, bool render);
+    void setStageContentMode(int mode, bool render) override;
     // Grows or shrinks the canvas to its items when automatic sizing is on; true when the size changed.
     bool autoSizeStage();
     void resetStage();
@@ -163,7 +163,7 @@ public:
         std::variant<std::monostate, std::string, std::shared_ptr<gfx::Image>, std::shared_ptr<ZNBackground>>;
     void changeBackground(const BackgroundSource& background);
     bool saveIconToFile();
-    std::optional<std::string> saveBackgroundToFile(const std::shared_ptr<gfx::Image>& picture);
+    std::optional<std::string> saveBackgroundToFile(const std::shared_ptr<gfx::Image>& picture) override;
     // The open document's bytes in an export format: PDF, PNG, JPEG or the exchange file; nothing for any other
     // type or when they could not be made.
     std::optional<base::Data> dataForFormat(std::uint32_t type);
@@ -217,6 +217,10 @@ public:
     base::Object* targetForSettingsDialog(editor::SettingsController& sender) override;
     void showFontsMenu(editor::ZNFontController& fonts) override;
     void removeFontsMenu(editor::ZNFontController& fonts) override;
+    void changeCanvasBackground(const std::shared_ptr<ZNBackground>& background) override {
+        changeBackground(background);
+    }
+    bool hasOpenDocument() const override { return _document != nullptr; }
     void observeValueForKey(const std::string& key, base::Observable& object, const base::Change& change,
                             void* context) override;
 

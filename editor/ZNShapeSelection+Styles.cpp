@@ -85,15 +85,41 @@ void ZNShapeSelection::setFillGradient(const std::shared_ptr<ZNGradient>& gradie
 }
 
 void ZNShapeSelection::setFillShadow(const std::shared_ptr<ZNShadow>& shadow) {
+    if (!shadow) {
+        removeShadows(false);
+        return;
+    }
     auto style = std::make_shared<ZNStyle>();
     style->setFillShadow(shadow);
     setStyle(style);
 }
 
 void ZNShapeSelection::setTextShadow(const std::shared_ptr<ZNShadow>& shadow) {
+    if (!shadow) {
+        removeShadows(true);
+        return;
+    }
     auto style = std::make_shared<ZNStyle>();
     style->setTextShadow(shadow);
     setStyle(style);
+}
+
+void ZNShapeSelection::removeShadows(bool text) {
+    // Merging a style that has no shadow keeps the item's own, so "no shadow" gives each unlocked item a copy of
+    // its style without one.
+    if (_selection.empty()) return;
+    ZNRendererTransaction transaction;
+    eachItem(_selection, Applies::Unlocked, [&](ZNShapeModelObject& item) {
+        const auto& style = item.style();
+        if (!style || !(text ? style->textShadow() : style->fillShadow())) return;
+        auto bare = style->copy();
+        if (text) {
+            bare->setTextShadow(nullptr);
+        } else {
+            bare->setFillShadow(nullptr);
+        }
+        item.setStyle(bare);
+    });
 }
 
 // ---- Stroke
@@ -174,6 +200,22 @@ void ZNShapeSelection::setTextColor(const gfx::Color& color) {
     ZNRendererTransaction transaction;
     announced(ItemKey::textColor, [&] {
         eachItem(_selection, Applies::Every, [&](ZNShapeModelObject& item) { item.setTextColor(color); });
+    });
+}
+
+void ZNShapeSelection::setStrokeAlpha(float alpha) {
+    if (_selection.empty()) return;
+    ZNRendererTransaction transaction;
+    eachItem(_selection, Applies::Every,
+             [&](ZNShapeModelObject& item) { item.setStrokeColor(item.strokeColor().withAlpha(alpha)); });
+}
+
+void ZNShapeSelection::setTextAlpha(float alpha) {
+    if (_selection.empty()) return;
+    ZNRendererTransaction transaction;
+    announced(ItemKey::textColor, [&] {
+        eachItem(_selection, Applies::Every,
+                 [&](ZNShapeModelObject& item) { item.setTextColor(item.textColor().withAlpha(alpha)); });
     });
 }
 

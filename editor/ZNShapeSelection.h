@@ -140,6 +140,9 @@ public:
     void setFontSize(float size) override;
     gfx::Color textColor() const override;
     void setTextColor(const gfx::Color& color) override;
+    // The opacity of each selected item's own stroke or text colour, so that items of different colours keep them.
+    void setStrokeAlpha(float alpha);
+    void setTextAlpha(float alpha);
     std::int32_t textAlignment() const override;
     void setTextAlignment(std::int32_t alignment) override;
     void setLocked(bool locked);
@@ -202,6 +205,8 @@ private:
     // Empties the list without announcing it, inside a renderer transaction of its own unless one is open.
     void emptySelection();
     void announceSelection();
+    // Takes the fill or text shadow off every unlocked selected item that has one.
+    void removeShadows(bool text);
     void stopRecordingIfRunning();
     void hideVolumeBar();
     void setRecordButtonIdle(bool idle);
