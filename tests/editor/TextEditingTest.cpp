@@ -268,4 +268,34 @@ TEST_F(TextEditingTest, ALoadWhileEditingKeepsWhatWasTypedAndDropsAnEmptyNewBox)
     EXPECT_EQ(editor->shapes()->count(), 1u);
 }
 
+TEST_F(TextEditingTest, ClearingTheStageEndsTheEditWhileTheItemIsStillSelected) {
+    auto typed = newTextBox({300, 300});
+    beginEditing(typed);
+    driver.type("abc");
+    editor->clearStage();
+    EXPECT_EQ(typed->innerText(), "abc");
+    EXPECT_FALSE(typed->textHidden());
+    EXPECT_FALSE(textView().isFirstResponder());
+
+    auto empty = newTextBox({300, 300});
+    beginEditing(empty);
+    editor->clearStage();
+    EXPECT_TRUE(empty->deleted());
+    // The steps of the document that leaves are all gone, the one of the first text included.
+    EXPECT_FALSE(undo().canUndo());
+}
+
+TEST_F(TextEditingTest, OnceTheKeyboardIsUpTheTextViewDoesNotScrollItself) {
+    auto& view = textView();
+    EXPECT_FALSE(skemo::ZeroEdgeTextView().disableScroll());
+    view.setFrame({0, 0, 200, 40});
+    view.setContentSize({200, 400});
+    view.scrollRectToVisible({0, 300, 10, 10}, false);
+    EXPECT_GT(view.contentOffset().y, 0.0f);
+    view.setContentOffset({0, 0});
+    view.setDisableScroll(true);
+    view.scrollRectToVisible({0, 300, 10, 10}, false);
+    EXPECT_EQ(view.contentOffset().y, 0.0f);
+}
+
 }  // namespace
