@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "editor/VistalVC.h"
+#include "editor/ZNArrayController.h"
+#include "export/ZNExportMenu.h"
 #include "model/MainObject.h"
+#include "model/ZNShapeModelObject.h"
 #include "model/document/SMDocument.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Files.h"
@@ -11,6 +14,8 @@
 #include "platform/foundation/ThreadCheck.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/PopoverController.h"
 
 namespace skemo {
 
@@ -34,6 +39,7 @@ EditorSharing::EditorSharing(MainObject& mainObject, VistalVC& editor, services:
 
 EditorSharing::~EditorSharing() {
     if (_alert) _alert->setDelegate(nullptr);
+    if (_menu) _menu->setParent(nullptr);
 }
 
 ui::AlertView* EditorSharing::alert() const { return _alert && _alert->isVisible() ? _alert.get() : nullptr; }
@@ -47,6 +53,82 @@ void EditorSharing::showAlert(std::shared_ptr<ui::AlertView> alert) {
 
 void EditorSharing::showAllertWithTitle(const std::string& title, const std::string& message) {
     showAlert(ui::AlertView::create(title, message, nullptr, "OK"));
+}
+
+// ---- The export menu and the dispatcher
+
+void EditorSharing::showFeedbackMenu(ui::Button& anchor) {
+    SKEMO_ASSERT_MAIN_THREAD();
+    if (!_menu) {
+        _menu = std::make_shared<ZNExportMenu>(_mainObject);
+        _menu->setParent(this);
+    }
+    if (!_popover) _popover = ui::PopoverController::create(_menu);
+    ui::View* inView = _editor.view().get();
+    const geom::Rect from = anchor.convertRectToView(anchor.bounds(), inView);
+    _popover->presentPopoverFromRect(from, inView, ui::PopoverArrowDirectionUp, true);
+}
+
+void EditorSharing::removeExportMenu() {
+    if (_popover && _popover->isPopoverVisible()) _popover->dismissPopoverAnimated(true);
+}
+
+void EditorSharing::shareUsingMethod(int method) {
+    SKEMO_ASSERT_MAIN_THREAD();
+    removeExportMenu();
+    switch (method) {
+        case 0:
+            comesLater("Email Document");
+            break;
+        case 1:
+            savePhoto();
+            break;
+        case 2:
+            exportVideo();
+            break;
+        case 3:
+            // The exchange file handed to file sharing always carries the audio notes.
+            _mainObject.setExportAudio(true);
+            exportToItunes();
+            break;
+        case 4:
+            comesLater("Upload to Dropbox");
+            break;
+        case 5:
+            comesLater("Upload to Box.net");
+            break;
+        case 6:
+            comesLater("Facebook: Post on wall");
+            break;
+        case 7:
+            comesLater("Air Print");
+            break;
+        case 8:
+            comesLater("Feedback");
+            break;
+        default:
+            break;
+    }
+}
+
+void EditorSharing::exportVideo() {
+    if (_mainObject.videoExporting()) {
+        showAllertWithTitle("Video Export", "You are already exporting video. Please wait until done");
+        return;
+    }
+    _editor.saveDocumentA();
+    bool drawn = false;
+    for (const auto& item : _editor.shapes()->items()) drawn = drawn || !item->deleted();
+    if (!drawn) {
+        showAllertWithTitle("Video Export", "Draw something to export video");
+        return;
+    }
+    _mainObject.setVideoExportMode(true);
+    comesLater("Video Presentation");
+}
+
+void EditorSharing::comesLater(const std::string& title) {
+    showAllertWithTitle(title, "This way of sharing comes in a later version.");
 }
 
 // ---- Photo album

@@ -5,15 +5,20 @@
 
 #include <cstdlib>
 
+#include "controls/base/ZNCustomButton.h"
 #include "editor/VistalVC.h"
 #include "editor/ZNBezelAlert.h"
 #include "export/EditorSharing.h"
+#include "export/ZNExportMenu.h"
+#include "model/ZNShapeModelObject.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PopoverController.h"
+#include "platform/ui/TableViewCell.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -140,6 +145,109 @@ TEST_F(EditorSharingTest, AForcedExportWhoseWriteFailsSaysSoInsteadOfSuccess) {
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(done->title(), "Export Failed");
     EXPECT_EQ(done->message(), "The document Plan could not be exported.");
+}
+
+// The export menu shown from a button of the editor's view, as the top toolbar's export button shows it.
+class ExportMenuTest : public EditorSharingTest {
+protected:
+    void SetUp() override {
+        EditorSharingTest::SetUp();
+        button = skemo::ZNCustomButton::create({600, 20, 44, 44});
+        editor->view()->addSubview(button);
+        sharing->showFeedbackMenu(*button);
+        driver.pump();
+        ASSERT_NE(sharing->exportMenu(), nullptr);
+    }
+    skemo::ZNExportMenu& menu() { return *sharing->exportMenu(); }
+    void tapRow(int row) {
+        auto& table = menu().table();
+        static_cast<ui::TableViewDelegate*>(table.tableDelegate())->tableViewDidSelectRowAtIndexPath(table, {0, row});
+        driver.pump();
+    }
+    bool popoverShown() const { return sharing->exportPopover() && sharing->exportPopover()->isPopoverVisible(); }
+    std::shared_ptr<skemo::ZNCustomButton> button;
+};
+
+TEST_F(ExportMenuTest, TheMenuListsTheEightTargetsAndOnlyTheChooserRowsPush) {
+    EXPECT_TRUE(popoverShown());
+    EXPECT_EQ(menu().viewControllers().front()->title(), "Export");
+    ASSERT_EQ(menu().table().numberOfRowsInSection(0), 8);
+    const std::vector<std::string> titles{"Email Document",         "Save to Photos",    "Video Presentation",
+                                          "Export to iTunes",       "Upload to Dropbox", "Upload to Box.net",
+                                          "Facebook: Post on wall", "Air Print"};
+    menu().table().layoutSubviews();
+    for (int row = 0; row < 8; ++row) {
+        auto* cell = menu().table().cellForRowAtIndexPath({0, row});
+        ASSERT_NE(cell, nullptr) << row;
+        EXPECT_EQ(cell->textLabel()->text(), titles[std::size_t(row)]);
+        const bool pushes = row == 0 || row == 2 || row == 4 || row == 5;
+        EXPECT_EQ(cell->accessoryType() == ui::TableViewCellAccessoryType::DisclosureIndicator, pushes) << row;
+    }
+
+    // Each chooser row pushes the chooser in its mode; the video row turns video export mode on.
+    const std::vector<std::pair<int, std::string>> pushes{
+        {0, "Compose"}, {2, "Generate"}, {4, "Upload"}, {5, "Upload"}};
+    for (const auto& [row, button] : pushes) {
+        tapRow(row);
+        ASSERT_EQ(menu().viewControllers().size(), 2u) << row;
+        EXPECT_EQ(menu().formatsList().navigationItem().rightBarButtonItem->title, button);
+        menu().popToRootViewControllerAnimated(false);
+        driver.pump();
+    }
+    EXPECT_TRUE(state().videoExportMode());
+}
+
+TEST_F(ExportMenuTest, TheFileSharingRowDismissesThePopoverAndExportsWithTheAudioNotes) {
+    state().setExportAudio(false);
+    tapRow(3);
+    EXPECT_FALSE(popoverShown());
+    EXPECT_TRUE(state().exportAudio());
+    auto* done = answer();
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->title(), "Success");
+    EXPECT_EQ(menu().viewControllers().size(), 1u);
+}
+
+TEST_F(ExportMenuTest, TheDispatcherDismissesThePopoverForEveryCodeAndIgnoresNineAndAbove) {
+    sharing->shareUsingMethod(9);
+    driver.pump();
+    EXPECT_FALSE(popoverShown());
+    EXPECT_EQ(ui::AlertView::visibleAlert(), nullptr);
+
+    // The targets that are not built yet say so rather than doing nothing.
+    for (const int code : {0, 4, 5, 6, 7}) {
+        sharing->shareUsingMethod(code);
+        auto* later = answer();
+        ASSERT_NE(later, nullptr) << code;
+        EXPECT_EQ(later->message(), "This way of sharing comes in a later version.");
+        press(*later, "OK");
+    }
+}
+
+TEST_F(ExportMenuTest, AVideoIsRefusedWhileOneIsWrittenAndForADrawingOfDeletedItems) {
+    state().setVideoExporting(true);
+    sharing->shareUsingMethod(2);
+    auto* busy = answer();
+    ASSERT_NE(busy, nullptr);
+    EXPECT_EQ(busy->title(), "Video Export");
+    EXPECT_EQ(busy->message(), "You are already exporting video. Please wait until done");
+    press(*busy, "OK");
+    state().setVideoExporting(false);
+
+    for (const auto& item : editor->shapes()->items()) item->setDeleted(true);
+    sharing->shareUsingMethod(2);
+    auto* empty = answer();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->message(), "Draw something to export video");
+    // The save purged the deleted items.
+    EXPECT_EQ(editor->shapes()->count(), 0u);
+    press(*empty, "OK");
+
+    // With something drawn the request passes and turns video export mode on.
+    state().setVideoExportMode(false);
+    editor->addShape(square({200, 200}, 50, 40));
+    sharing->shareUsingMethod(2);
+    EXPECT_TRUE(state().videoExportMode());
 }
 
 }  // namespace
