@@ -2,7 +2,6 @@
 
 #include "editor/services/HelpScreen.h"
 #include "editor/services/OrganizerViewController.h"
-#include "editor/services/SettingsController.h"
 #include "editor/services/ZNWelcomeView.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Label.h"
@@ -33,27 +32,6 @@ private:
     std::string _message;
 };
 
-class SettingsBar : public editor::SettingsController {
-public:
-    explicit SettingsBar(const geom::Rect& frame) : _view(ui::View::create(frame)) { _view->setHidden(true); }
-    std::shared_ptr<ui::View> view() override { return _view; }
-    bool hidden() const override { return true; }
-    void setHidden(bool) override {}
-    bool locked() const override { return false; }
-    void show() override {}
-    void hide() override {}
-    void hideSettingsAnimated(bool) override {}
-    void fadeIn(bool) override {}
-    void setHideOnSwipe(bool) override {}
-    void update() override {}
-    void reload() override {}
-    void updateOrientation(ui::InterfaceOrientation, bool) override {}
-    void willRotateToInterfaceOrientation(ui::InterfaceOrientation, double) override {}
-
-private:
-    std::shared_ptr<ui::View> _view;
-};
-
 class Organizer : public editor::OrganizerViewController {
 public:
     std::shared_ptr<ui::ViewController> viewController() override { return _screen; }
@@ -81,12 +59,6 @@ private:
 };
 
 }  // namespace
-
-std::shared_ptr<editor::SettingsController> NotYetAvailableControls::makeSettingsController(
-    const geom::Rect& frame, editor::SettingsControllerDelegate&) {
-    sayMissing("The settings bar");
-    return std::make_shared<SettingsBar>(frame);
-}
 
 std::shared_ptr<editor::OrganizerViewController> NotYetAvailableOrganizer::makeOrganizer() {
     sayMissing("The document organizer");

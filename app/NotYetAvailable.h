@@ -1,6 +1,5 @@
 #pragma once
 
-#include "controls/ControlsServices.h"
 #include "editor/services/HelpServices.h"
 #include "editor/services/OrganizerServices.h"
 
@@ -10,14 +9,6 @@ namespace skemo {
 // and on screen a plain page that says what is missing. What they make is inert (no buttons, nothing exported,
 // nothing deleted) and answers every question with "no", so that the editor can be started and tested before
 // them. The real screens replace them one by one in the wiring.
-// The toolbars are built; of the controls only the settings bar is missing.
-class NotYetAvailableControls : public ControlsServices {
-public:
-    using ControlsServices::ControlsServices;
-    std::shared_ptr<editor::SettingsController> makeSettingsController(
-        const geom::Rect& frame, editor::SettingsControllerDelegate& delegate) override;
-};
-
 class NotYetAvailableOrganizer : public editor::OrganizerServices {
 public:
     std::shared_ptr<editor::OrganizerViewController> makeOrganizer() override;

@@ -1,18 +1,19 @@
 #include "app/ServiceWiring.h"
 
 #include "app/NotYetAvailable.h"
+#include "controls/ControlsServices.h"
 #include "export/ExportLibraryServices.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/AudioSession.h"
 
 namespace skemo {
 
-// The settings bar (the rest of controls), the organizer and help are not built yet; each line changes to the real
-// library's services as it arrives. The toolbars are the real ones; export gives the media half; audio records from
+// The organizer and help are not built yet; each line changes to the real library's services as it arrives. The
+// toolbars and the settings bar are the real ones; export gives the media half; audio records from
 // the default device.
 ServiceWiring::ServiceWiring(MainObject& state, base::NotificationCenter& center)
     : _audioSession(std::make_unique<media::AudioSession>()),
-      _controls(std::make_unique<NotYetAvailableControls>(state, center)),
+      _controls(std::make_unique<ControlsServices>(state, center)),
       _organizer(std::make_unique<NotYetAvailableOrganizer>()),
       _exports(std::make_unique<ExportLibraryServices>(*_audioSession, base::NotificationCenter::defaultCenter())),
       _help(std::make_unique<NotYetAvailableHelp>()) {}

@@ -12,15 +12,16 @@ namespace skemo {
 
 class MainObject;
 
-// The editor's toolbars as this library makes them: the real top and bottom bars over the given application state,
-// hearing the notifications of the given centre, with the editor as their delegate. The settings bar is made by
-// whoever completes this class.
+// The editor's toolbars and settings bar as this library makes them, over the given application state, hearing the
+// notifications of the given centre, with the editor as their delegate.
 class ControlsServices : public editor::ControlsServices {
 public:
     ControlsServices(MainObject& state, base::NotificationCenter& center) : _state(state), _center(center) {}
 
     std::shared_ptr<editor::ToolbarTop> makeToolbarTop(editor::ToolbarDelegate& delegate) override;
     std::shared_ptr<editor::ToolbarBottom> makeToolbarBottom(editor::ToolbarDelegate& delegate) override;
+    std::shared_ptr<editor::SettingsController> makeSettingsController(
+        const geom::Rect& frame, editor::SettingsControllerDelegate& delegate) override;
 
 private:
     MainObject& _state;

@@ -11,6 +11,7 @@
 #include "controls/ToolbarTop.h"
 #include "controls/base/ToolbarButtonType.h"
 #include "editor/VistalVC.h"
+#include "editor/services/SettingsController.h"
 #include "model/MainObject.h"
 #include "model/document/SMDocument.h"
 #include "platform/foundation/Log.h"
@@ -112,12 +113,15 @@ TEST_F(EditorToolbarsTest, TheBarsTakeTheirButtonsAndLeaveTheRestToTheStage) {
     ZNCustomButton& select = *bottom->buttonForType(ToolbarButtonTypeSelect);
     driver.tapView(select);
     EXPECT_TRUE(select.isSelected());
-    // Off the buttons the stage is hit.
-    for (const geom::Point p : {geom::Point{200, 50}, geom::Point{384, 970}}) {
+    // Off the buttons the stage is hit; the middle of the bottom edge belongs to the collapsed settings bar.
+    for (const geom::Point p : {geom::Point{200, 50}, geom::Point{180, 970}}) {
         ui::View* hit = driver.window()->hitTest(p, nullptr);
         ASSERT_TRUE(hit);
         EXPECT_TRUE(hit == editor->stage() || hit->isDescendantOfView(editor->stage())) << p.x << ", " << p.y;
     }
+    ui::View* bar = driver.window()->hitTest({384, 970}, nullptr);
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isDescendantOfView(editor->settingsController()->view().get()));
     EXPECT_EQ(driver.window()->hitTest(onScreen(*top->buttonForType(ToolbarButtonTypePan)).origin + geom::Point{25, 23},
                                        nullptr),
               top->buttonForType(ToolbarButtonTypePan));

@@ -97,16 +97,18 @@ TEST_F(ServiceWiringTest, TheToolbarsAreTheRealOnes) {
     ASSERT_TRUE(bottom && bottom->view());
     EXPECT_EQ(bottom->view()->className(), "ToolbarBottom");
     EXPECT_FALSE(said("toolbar"));
+
+    // The real settings bar, which the editor collapses at once.
+    auto settings = services.controls.makeSettingsController({0, 0, 332, 318}, editor);
+    ASSERT_TRUE(settings && settings->view());
+    EXPECT_EQ(settings->view()->className(), "SettingsController");
+    settings->hideSettingsAnimated(false);
+    EXPECT_TRUE(settings->hidden());
+    EXPECT_FALSE(said("settings bar"));
 }
 
 TEST_F(ServiceWiringTest, ScreensThatAreNotBuiltSaySoAndAnswerNo) {
     const editor::EditorServices services = wiring.services();
-
-    auto settings = services.controls.makeSettingsController({0, 0, 332, 318}, editor);
-    ASSERT_TRUE(settings && settings->view());
-    EXPECT_EQ(settings->view()->frame(), (geom::Rect{0, 0, 332, 318}));
-    EXPECT_TRUE(settings->hidden());
-    EXPECT_TRUE(said("settings bar"));
 
     auto organizer = services.organizer.makeOrganizer();
     ASSERT_TRUE(organizer && organizer->viewController());

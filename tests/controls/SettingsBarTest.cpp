@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "controls/SettingsController.h"
@@ -21,6 +22,7 @@
 #include "model/ZNStyle.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/headless/HeadlessDriver.h"
+#include "tests/controls/PanelPictures.h"
 #include "tests/support/ItemsFixture.h"
 
 using namespace skemo;
@@ -337,4 +339,24 @@ TEST_F(SettingsBarTest, ColourRulesKeepOpacitiesApartAndNoShadowRemovesTheShadow
     ASSERT_TRUE(state().style() && state().style()->fillShadow());
     bar->handleShadowValueChanged(fill, {1, 0.0f, {}});
     EXPECT_EQ(state().style()->fillShadow(), nullptr);
+}
+
+TEST_F(SettingsBarTest, TheShownBarDrawsItsSelectorAndTheOpenPanel) {
+    select({item(4)});  // a plain rectangle opens Fill
+    bar->show();
+    settle();
+    ASSERT_EQ(bar->activeMenu(), SettingsMenuFill);
+    auto picture = driver.renderLayer(bar->view()->layer());
+    ASSERT_TRUE(picture);
+    fakes::dumpPicture(picture, "settings-bar-fill");
+    // The panel's container is drawn, not left empty: the fill panel's area holds more than one colour.
+    const geom::Rect panel = bar->menuLevels()[0]->frame().offsetBy(0, 22);
+    std::set<std::uint32_t> colours;
+    for (float y = panel.minY() + 4; y < panel.maxY(); y += 9) {
+        for (float x = panel.minX() + 4; x < panel.maxX(); x += 9) {
+            const gfx::PixelRGBA p = picture->pixel(static_cast<int>(x * 2), static_cast<int>(y * 2));
+            colours.insert(std::uint32_t(p.r) << 16 | std::uint32_t(p.g) << 8 | p.b);
+        }
+    }
+    EXPECT_GT(colours.size(), 3u);
 }
