@@ -3,18 +3,20 @@
 #include "app/NotYetAvailable.h"
 #include "controls/ControlsServices.h"
 #include "export/ExportLibraryServices.h"
+#include "organizer/OrganizerLibraryServices.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioSession.h"
 
 namespace skemo {
 
-// The organizer and help are not built yet; each line changes to the real library's services as it arrives. The
-// toolbars and the settings bar are the real ones; export gives the media half; audio records from
-// the default device.
+// Help is not built yet; its line changes to the real library's services when it arrives. The toolbars and the
+// settings bar are the real ones; the organizer library gives the organizer and welcome screens over the standard
+// user defaults; export gives the media half; audio records from the default device.
 ServiceWiring::ServiceWiring(MainObject& state, base::NotificationCenter& center)
     : _audioSession(std::make_unique<media::AudioSession>()),
       _controls(std::make_unique<ControlsServices>(state, center)),
-      _organizer(std::make_unique<NotYetAvailableOrganizer>()),
+      _organizer(std::make_unique<OrganizerLibraryServices>(state, base::UserDefaults::standardUserDefaults())),
       _exports(std::make_unique<ExportLibraryServices>(*_audioSession, base::NotificationCenter::defaultCenter())),
       _help(std::make_unique<NotYetAvailableHelp>()) {}
 

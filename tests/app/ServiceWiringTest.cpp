@@ -110,13 +110,14 @@ TEST_F(ServiceWiringTest, TheToolbarsAreTheRealOnes) {
 TEST_F(ServiceWiringTest, ScreensThatAreNotBuiltSaySoAndAnswerNo) {
     const editor::EditorServices services = wiring.services();
 
+    // The organizer and the welcome screen are the organizer library's.
     auto organizer = services.organizer.makeOrganizer();
     ASSERT_TRUE(organizer && organizer->viewController());
-    EXPECT_EQ(shownText(*organizer->viewController()), "The document organizer is not available in this build yet.");
-    EXPECT_FALSE(services.organizer.deleteDocumentForID("Plan"));
+    EXPECT_EQ(organizer->viewController()->className(), "OrganizerViewController");
     auto welcome = services.organizer.makeWelcomeView(editor);
     ASSERT_TRUE(welcome && welcome->viewController());
-    EXPECT_TRUE(said("document organizer") && said("Deleting documents") && said("welcome screen"));
+    EXPECT_EQ(welcome->viewController()->className(), "ZNWelcomeView");
+    EXPECT_FALSE(said("document organizer") || said("welcome screen"));
 
     // The real PDF exporter is wired: an empty drawing is still a one-page PDF.
     auto exporter = services.exports.makeExporter({});
