@@ -192,6 +192,7 @@ void VistalVC::viewDidLoad() {
     stage()->addSubview(_labelZoomPercent);
     _stageSelection = std::make_shared<ZNSelectionView>();
     stage()->addSubview(_stageSelection);
+    setUpGestures();
 
     if (_toolbarBottom) _toolbarBottom->setToggle(kPencilButtonType);
 

@@ -20,6 +20,7 @@
 #include "platform/geometry/Point.h"
 #include "platform/geometry/Rect.h"
 #include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/GestureRecognizerDelegate.h"
 #include "platform/ui/TextViewDelegate.h"
 #include "recognition/recognitionObjectDelegate.h"
 
@@ -34,7 +35,14 @@ class Image;
 }
 
 namespace ui {
+class Event;
+class GestureRecognizer;
 class Label;
+class LongPressGestureRecognizer;
+class PanGestureRecognizer;
+class PinchGestureRecognizer;
+class RotationGestureRecognizer;
+class TapGestureRecognizer;
 class TextView;
 }  // namespace ui
 
@@ -42,6 +50,7 @@ namespace skemo {
 
 class ZNArrayController;
 class ZNBackground;
+class ZNPointsArray;
 class ZNBezelAlert;
 class ZNRecognitionObject;
 class ZNSelectionView;
@@ -81,7 +90,8 @@ class VistalVC : public VistalViewController,
                  public editor::ToolbarDelegate,
                  public editor::SettingsControllerDelegate,
                  public ui::AlertViewDelegate,
-                 public ui::TextViewDelegate {
+                 public ui::TextViewDelegate,
+                 public ui::GestureRecognizerDelegate {
 public:
     // The document version this program writes; a document of a higher one is refused.
     static constexpr const char* kDocumentVersion = "2.1";
@@ -185,6 +195,75 @@ public:
     geom::Rect getContentRect() const;
     const std::vector<std::shared_ptr<ZNShapeModelObject>>& connections() const { return _connections; }
 
+    // ---- Gestures (VistalVC+Gestures.cpp). The eight recognisers sit on the stage view, in this order.
+    ui::PinchGestureRecognizer& pinchGesture() const { return *_pinchGesture; }
+    ui::PanGestureRecognizer& stagePanGesture() const { return *_stagePanGesture; }
+    ui::TapGestureRecognizer& tapGesture() const { return *_tapGesture; }
+    ui::RotationGestureRecognizer& rotateGesture() const { return *_rotateGesture; }
+    ui::PanGestureRecognizer& panGesture() const { return *_panGesture; }
+    ui::TapGestureRecognizer& doubleTapGesture() const { return *_doubleTapGesture; }
+    ui::LongPressGestureRecognizer& longPressGesture() const { return *_longPressGesture; }
+    ui::LongPressGestureRecognizer& contextMenuGesture() const { return *_contextMenuGesture; }
+    void handlePinchGesture(ui::PinchGestureRecognizer& gesture);
+    void handleStagePanGesture(ui::PanGestureRecognizer& gesture);
+    void handleTapGesture(ui::TapGestureRecognizer& gesture);
+    void handleRotateGesture(ui::RotationGestureRecognizer& gesture);
+    void handlePanGesture(ui::PanGestureRecognizer& gesture);
+    void handleDoubleTapGesture(ui::TapGestureRecognizer& gesture);
+    void handleLongPressGesture(ui::LongPressGestureRecognizer& gesture);
+    void handleContextMenuGesture(ui::LongPressGestureRecognizer& gesture);
+    // The stage pan takes one finger in pan mode and two or more in every other mode.
+    void handleModeChange();
+    bool gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer& gesture, const ui::Touch& touch) override;
+    bool gestureRecognizerShouldBegin(ui::GestureRecognizer& gesture) override;
+    bool gestureRecognizerShouldRecognizeSimultaneously(ui::GestureRecognizer& gesture,
+                                                        ui::GestureRecognizer& other) override;
+    // Stage coordinates (the shapes view) to canvas coordinates (the document's own, in the frame buffer).
+    geom::Point coordsFromShapeLayerToCALayer(geom::Point point) const;
+    geom::Rect rectFromShapeLayerToCALayer(const geom::Rect& rect) const;
+    // The topmost selectable item under the point (canvas coordinates; with an event, its first touch instead).
+    std::shared_ptr<ZNShapeModelObject> hitTestA(geom::Point point, const ui::Event* event = nullptr) const;
+    // As hitTestA, but a group gives its member under the point, or itself when no member is there.
+    std::shared_ptr<ZNShapeModelObject> advancedHitTest(geom::Point point, const ui::Event* event = nullptr) const;
+    // The selectable, unlocked items touched by the rectangle (stage coordinates), in list order.
+    std::vector<std::shared_ptr<ZNShapeModelObject>> selectionHitTestInRect(const geom::Rect& rect) const;
+    // Starts or ends text input at the point (canvas coordinates), making a text box on empty canvas.
+    void handleTextInputTapForPoint(geom::Point point);
+    void labelZoomOpacityChangeTo(float opacity);
+    // Fades the toolbars and the settings bar out (true) or in (false) while the stage is zoomed or panned.
+    void hideUI(bool hide);
+    // The stroke under way in pencil mode, in the live ink's coordinates; null between strokes.
+    const std::shared_ptr<ZNPointsArray>& strokePoints() const { return _points; }
+
+    // ---- Stroke intake and item operations (VistalVC+ShapeManipulations.cpp)
+    // Takes the item the recognition object made from a finished stroke: a line from one item to another becomes
+    // a connection, anything else joins the drawing.
+    void shapeProcessed(const std::shared_ptr<ZNShapeModelObject>& item);
+    // 4 when the item is a line drawn from one item onto another (which the dictionary then holds as "obj1" and
+    // "obj2"), else 0.
+    std::uint32_t recognizeGestureFromShape(const std::shared_ptr<ZNShapeModelObject>& item, base::Dictionary* info);
+    void deleteSelection();
+    void duplicateSelection();
+    void pickObjectToStyle();
+    void pickSelectionStyleFrom(const std::shared_ptr<ZNShapeModelObject>& source);
+    void unselectAllShapes();
+    void unselectAllShapesExcept(const std::shared_ptr<ZNShapeModelObject>& item);
+    void selectAllA();
+    void bringToFront();
+    void sendToBack();
+    void lockItems();
+    void unlockItems();
+    void unlockAllItems();
+    void copyItems();
+    void pasteItems();
+    void groupItems();
+    void ungroupItems();
+    bool isAnyItemLocked() const;
+    void shiftShapesZPosition(const std::vector<std::shared_ptr<ZNShapeModelObject>>& items, float value);
+    const std::vector<std::shared_ptr<ZNShapeModelObject>>& pickedObjects() const { return _pickedObjects; }
+    // The IDs of every item in the drawing, grouped members included.
+    std::vector<std::uint32_t> itemIDsInDrawing() const;
+
     // ---- What the last run left in the user defaults: the document to reopen. The key holds the ID as text;
     // an integer left by an older run names the document whose ID is exactly its digits, and only when that
     // document exists, so that no number opens or makes a document by accident.
@@ -273,6 +352,7 @@ private:
         explicit RecognitionIntake(VistalVC& owner) : _owner(owner) {}
         std::optional<std::uint32_t> newItemID() override { return _owner.newItemID(); }
         float highestZPosition() override { return _owner.highestZPosition(); }
+        void shapeProcessed(const std::shared_ptr<ZNShapeModelObject>& item) override { _owner.shapeProcessed(item); }
 
     private:
         VistalVC& _owner;
@@ -289,6 +369,12 @@ private:
     void alertSaveFailed();
     // The items listed and, during a load, those handed over but not yet on the stage.
     std::vector<std::shared_ptr<ZNShapeModelObject>> allItems() const;
+    void setUpGestures();
+    // The pencil stroke's steps and the selection's drag, the two halves of the one-finger pan.
+    void strokeGesture(ui::PanGestureRecognizer& gesture);
+    void selectionDragGesture(ui::PanGestureRecognizer& gesture);
+    // The end of a stage pan or zoom: the canvas placed where the frame buffer was, drawn once, the buffer off.
+    void placeStageAfterGesture();
     // The steps of a load that run on the main thread once the document has handed its items over.
     void finishLoad(float version);
     bool loading() const { return _loading; }
@@ -328,6 +414,22 @@ private:
     std::vector<std::shared_ptr<ZNShapeModelObject>> _arriving;
     // The application state's keys a load changed on its own thread, whose reactions run when it has finished.
     std::vector<std::string> _deferredKeys;
+
+    std::shared_ptr<ui::PinchGestureRecognizer> _pinchGesture;
+    std::shared_ptr<ui::PanGestureRecognizer> _stagePanGesture;
+    std::shared_ptr<ui::TapGestureRecognizer> _tapGesture;
+    std::shared_ptr<ui::RotationGestureRecognizer> _rotateGesture;
+    std::shared_ptr<ui::PanGestureRecognizer> _panGesture;
+    std::shared_ptr<ui::TapGestureRecognizer> _doubleTapGesture;
+    std::shared_ptr<ui::LongPressGestureRecognizer> _longPressGesture;
+    std::shared_ptr<ui::LongPressGestureRecognizer> _contextMenuGesture;
+    // The stroke under way: its points (shared with the live ink) and their times in seconds since 1970.
+    std::shared_ptr<ZNPointsArray> _points;
+    std::vector<double> _timestamps;
+    geom::Point previousLocation, location;
+    double _timeStamp = 0.0;
+    // Whether the one-finger drag under way in a selection mode moves the selection (else it drags a rubber band).
+    bool _dragMovesSelection = false;
 
     std::vector<base::Connection> _stateObservations;
     std::vector<base::Connection> _notificationObservations;

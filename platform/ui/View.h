@@ -100,6 +100,8 @@ public:
     void setUserInteractionEnabled(bool enabled) { _userInteractionEnabled = enabled; }
     bool isExclusiveTouch() const { return _exclusiveTouch; }
     void setExclusiveTouch(bool exclusive) { _exclusiveTouch = exclusive; }
+    // Off (the default), the view hears only the first finger of those down on it at a time; the others still
+    // reach the gesture recognisers.
     bool isMultipleTouchEnabled() const { return _multipleTouchEnabled; }
     void setMultipleTouchEnabled(bool enabled) { _multipleTouchEnabled = enabled; }
 

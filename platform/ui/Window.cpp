@@ -76,6 +76,13 @@ void Window::handleTouches(const std::vector<TouchInput>& inputs, double timesta
             }
             if (blocked) continue;
             if (hit) touch->_view = std::static_pointer_cast<View>(hit->shared_from_this());
+            // A view that does not take several fingers gets only the first of those on it; the others still
+            // reach the recognisers, which count fingers for themselves (a pinch over such a view works).
+            if (hit && !hit->isMultipleTouchEnabled()) {
+                for (auto& [id, other] : _touches) {
+                    if (other->view() == hit) touch->_deliverToView = false;
+                }
+            }
             const bool nearLast = std::hypot(in.location.x - _lastTapLocation.x, in.location.y - _lastTapLocation.y) <=
                                   TapGestureRecognizer::kTapSpread;
             touch->_tapCount = (nearLast && timestamp - _lastTapTime <= TapGestureRecognizer::kMaximumTapInterval)

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -194,7 +195,7 @@ public:
     void stopRecording() override { _log.push_back("media.stopRecording"); }
     void playAudio(const std::string& path) override { _log.push_back("media.playAudio " + path); }
     void stopPlaying() override { _log.push_back("media.stopPlaying"); }
-    bool exsistAudioFileWithID(std::uint32_t) override { return false; }
+    bool exsistAudioFileWithID(std::uint32_t ID) override { return notes.count(ID) > 0; }
     void clearAudioFiles() override { _log.push_back("media.clearAudioFiles"); }
     void clearAllAudioFiles() override { _log.push_back("media.clearAllAudioFiles"); }
     void handleiOSInterrupt() override { _log.push_back("media.handleiOSInterrupt"); }
@@ -202,6 +203,9 @@ public:
     void showFeedbackMenu() override { _log.push_back("media.showFeedbackMenu"); }
     void exportToItunes() override { _log.push_back("media.exportToItunes"); }
     void uploadToDropbox() override { _log.push_back("media.uploadToDropbox"); }
+
+    // The items that have a note.
+    std::set<std::uint32_t> notes;
 
 private:
     Log& _log;

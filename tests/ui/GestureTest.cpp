@@ -321,3 +321,46 @@ TEST_F(GestureTest, DelegateDecidesWhichTouchesARecogniserSeesAndWhetherItBegins
 }
 
 }  // namespace
+
+namespace {
+
+// A view that records the fingers its touch methods hear.
+class CountingView : public ui::View {
+public:
+    using ui::View::View;
+    void touchesBegan(const ui::TouchList& touches, const ui::Event&) override { began += touches.size(); }
+    void touchesEnded(const ui::TouchList& touches, const ui::Event&) override { ended += touches.size(); }
+    std::size_t began = 0, ended = 0;
+};
+
+}  // namespace
+
+TEST_F(GestureTest, AViewWithoutMultipleTouchHearsOnlyItsFirstFingerWhileRecognisersSeeAll) {
+    for (const bool multiple : {false, true}) {
+        SCOPED_TRACE(multiple ? "multiple touch" : "single touch");
+        auto counting = std::make_shared<CountingView>(geom::Rect{0, 0, 768, 1024});
+        counting->setMultipleTouchEnabled(multiple);
+        window->addSubview(counting);
+        std::vector<State> log;
+        auto pinch =
+            std::make_shared<ui::PinchGestureRecognizer>([&log](GestureRecognizer& r) { log.push_back(r.state()); });
+        pinch->setCancelsTouchesInView(false);
+        counting->addGestureRecognizer(pinch);
+
+        down(1, {300, 400});
+        down(2, {400, 400});
+        EXPECT_EQ(counting->began, multiple ? 2u : 1u);
+        EXPECT_EQ(pinch->numberOfTouches(), 2u);
+        move(2, {450, 400});
+        up(1, {300, 400});
+        up(2, {450, 400});
+        EXPECT_EQ(counting->ended, multiple ? 2u : 1u);
+        EXPECT_EQ(log.front(), State::Began);
+        // Once the first finger is up, the next one to land is the view's again.
+        wait(1.0);
+        down(3, {300, 400});
+        EXPECT_EQ(counting->began, multiple ? 3u : 2u);
+        up(3, {300, 400});
+        counting->removeFromSuperview();
+    }
+}
