@@ -782,9 +782,11 @@ std::shared_ptr<ZNMenuControl> SettingsController::getViewForZNSubmenuType(int t
                     {SettingsEventGrid, &SettingsController::handleCanvasGridChange},
                     {SettingsEventCanvasOrientation, &SettingsController::handleCanvasOrientationChange},
                 };
-                for (const auto& [event, handler] : handlers) {
+                // Taken apart by name, not by a structured binding: clang before 16 cannot capture bindings.
+                for (const auto& entry : handlers) {
+                    const auto handler = entry.second;
                     p->addTargetWithActionForControlEvents(
-                        this, [this, p, handler](ui::View&) { (this->*handler)(*p); }, event);
+                        this, [this, p, handler](ui::View&) { (this->*handler)(*p); }, entry.first);
                 }
             }
             return _canvasSettingsView;

@@ -52,8 +52,11 @@ void VistalVC::observeKeyboard() {
         {ui::kKeyboardWillHideNotification, &VistalVC::keyboardWillHide},
         {ui::kKeyboardDidHideNotification, &VistalVC::keyboardDidHide},
     };
-    for (const auto& [name, handler] : handlers) {
-        k.push_back(center.addObserver(name, [this, handler](const base::Notification& n) { (this->*handler)(n); }));
+    // Each pair is taken apart by name, not by a structured binding: clang before 16 cannot capture bindings.
+    for (const auto& entry : handlers) {
+        const auto handler = entry.second;
+        k.push_back(
+            center.addObserver(entry.first, [this, handler](const base::Notification& n) { (this->*handler)(n); }));
     }
 }
 
