@@ -66,7 +66,10 @@ TEST_F(DrawingTest, EachModeHandsAFingerToItsOwnRecognisers) {
     for (std::uint32_t m = 1; m <= 6; ++m) {
         mode(m);
         driver.touch(1, ui::TouchPhase::Began, at);
-        for (const auto& [name, recognizer] : recognizers) {
+        for (const auto& entry : recognizers) {
+            // By name, not by a structured binding: clang before 16 cannot capture bindings.
+            const auto& name = entry.first;
+            const auto& recognizer = entry.second;
             const auto row = std::find_if(std::begin(table), std::end(table),
                                           [&](const Acceptance& a) { return std::string(a.recognizer) == name; });
             EXPECT_EQ(recognizer->numberOfTouches() == 1, row->modes[m - 1]) << name << " in mode " << m;
