@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "controls/base/SettingsEvent.h"
 #include "controls/base/ZNCustomButton.h"
@@ -16,7 +17,15 @@ namespace skemo {
 
 namespace {
 
-int truncated(float value) { return static_cast<int>(std::trunc(value)); }
+// The whole part of a value, 0 for one that is not a number (a percentage of a maximum of 0) and the nearest int
+// for one beyond the int range, so that no value turns into undefined behaviour.
+int truncated(float value) {
+    if (!std::isfinite(value))
+        return value > 0.0f ? std::numeric_limits<int>::max() : (value < 0.0f ? std::numeric_limits<int>::min() : 0);
+    const double whole = std::trunc(static_cast<double>(value));
+    return static_cast<int>(
+        std::clamp(whole, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
 
 }  // namespace
 

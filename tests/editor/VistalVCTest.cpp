@@ -92,6 +92,7 @@ TEST_F(EditorTest, DocumentVersionsDecideHowADocumentOpens) {
     EXPECT_EQ(driver.visibleAlert()->title(), "Information");
     EXPECT_EQ(driver.visibleAlert()->message(),
               "This document was created with a newer version of Skemo(2.2).\nPlease update.");
+    driver.pressAlertButton(0);  // answered, as a person would; an alert on screen holds its window
     EXPECT_EQ(editor->document(), nullptr);
     EXPECT_EQ(SMDocument::currentDocument(), nullptr);
     EXPECT_EQ(editor->shapes()->count(), 0u);
@@ -201,6 +202,7 @@ TEST_F(EditorTest, AFailedSaveTellsTheUserAndRecordsNoCleanExit) {
     EXPECT_FALSE(defaults.boolForKey("successfullExit"));
     ASSERT_NE(driver.visibleAlert(), nullptr);
     EXPECT_EQ(driver.visibleAlert()->title(), "Saving Failed");
+    driver.pressAlertButton(0);
     // The change is still there and reaches the disk once the package can be written again.
     EXPECT_EQ(editor->shapes()->objectAtIndex(0)->position(), geom::Point(500, 500));
     ASSERT_TRUE(editor->saveDocument());
