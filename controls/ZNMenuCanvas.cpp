@@ -59,7 +59,7 @@ ZNMenuCanvas::ZNMenuCanvas(const geom::Rect& frame) : ZNMenuControl(frame) {
     _sizes->addTargetWithActionForControlEvents(
         this, [this](ui::View&) { sizeValueChanged(); }, SettingsEventValueChanged);
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < kCanvasSizes.size(); ++i) {
+    for (std::size_t i = 0; i < kCanvasSizeChoices.size(); ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "canvasSize_0%zu.png", i);
         // A picture that does not exist would shift every item after it off its size: the list is built only
@@ -110,9 +110,9 @@ void ZNMenuCanvas::switchAction(ZNCustomButton& button) {
 
 void ZNMenuCanvas::sizeValueChanged() {
     const int chosen = _sizes->selectedOption();
-    if (chosen < 0 || static_cast<std::size_t>(chosen) >= kCanvasSizes.size()) return;
+    if (chosen < 0 || static_cast<std::size_t>(chosen) >= kCanvasSizeChoices.size()) return;
     _canvasSizeIndex = static_cast<std::size_t>(chosen);
-    _canvasSize = kCanvasSizes[_canvasSizeIndex];
+    _canvasSize = kCanvasSizeChoices[_canvasSizeIndex].size;
     performActionOnTargetsForEvent(
         _canvasSizeIndex == kAutomaticSizeIndex ? SettingsEventCanvasAutoSize : SettingsEventCanvasSize, *this);
 }
@@ -120,8 +120,8 @@ void ZNMenuCanvas::sizeValueChanged() {
 void ZNMenuCanvas::selectIndexForCanvasSize(geom::Size size) {
     _canvasSize = size;
     _canvasSizeIndex = kAutomaticSizeIndex;
-    for (std::size_t i = 0; i < kCanvasSizes.size(); ++i) {
-        const geom::Size listed = kCanvasSizes[i];
+    for (std::size_t i = 0; i < kCanvasSizeChoices.size(); ++i) {
+        const geom::Size listed = kCanvasSizeChoices[i].size;
         if (listed == size || (listed.width == size.height && listed.height == size.width)) {
             _canvasSizeIndex = i;
             break;

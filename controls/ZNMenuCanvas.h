@@ -7,6 +7,7 @@
 #include "controls/ZNCenteringScrollView.h"
 #include "controls/ZNMenuControl.h"
 #include "controls/base/ZNCustomButton.h"
+#include "model/CanvasSizes.h"
 #include "platform/geometry/Size.h"
 
 namespace skemo {
@@ -15,18 +16,7 @@ namespace skemo {
 // of ten canvas sizes of which one means automatic sizing, and a button that turns the canvas.
 class ZNMenuCanvas : public ZNMenuControl {
 public:
-    static constexpr std::size_t kAutomaticSizeIndex = 6;
-    // The sizes in chooser order, landscape; item 6 stands for automatic sizing.
-    static constexpr std::array<geom::Size, 10> kCanvasSizes = {{{1240, 874},
-                                                                 {1754, 1240},
-                                                                 {2480, 1754},
-                                                                 {3508, 2480},
-                                                                 {2100, 1275},
-                                                                 {1650, 1275},
-                                                                 {1024, 1024},
-                                                                 {800, 600},
-                                                                 {960, 640},
-                                                                 {1024, 768}}};
+    static constexpr std::size_t kAutomaticSizeIndex = kAutomaticCanvasSizeIndex;
 
     explicit ZNMenuCanvas(const geom::Rect& frame);
     std::string className() const override { return "ZNMenuCanvas"; }

@@ -92,9 +92,9 @@ std::string canvasDrawing(int index, int width, int height) {
     const CanvasSizeChoice& choice = kCanvasSizeChoices[index];
     const float boxW = float(width) - 12.0f;
     const float boxH = float(height) - 10.0f;
-    const float k = std::min(boxW / choice.width, boxH / choice.height);
-    const float w = std::round(choice.width * k);
-    const float h = std::round(choice.height * k);
+    const float k = std::min(boxW / choice.size.width, boxH / choice.size.height);
+    const float w = std::round(choice.size.width * k);
+    const float h = std::round(choice.size.height * k);
     const float x = std::round((float(width) - w) / 2.0f);
     const float y = std::round((float(height) - h) / 2.0f);
     std::string svg = header(width, height);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "model/CanvasSizes.h"
 #include "platform/foundation/Value.h"
 
 namespace skemo::pictures {
@@ -14,17 +15,6 @@ struct GeneratorContext {
     base::Dictionary styles;
     base::Dictionary settingsStyles;
     std::string picturesFolder;
-};
-
-// The canvas sizes the canvas panel offers, in chooser order; index 6 stands for the automatic size.
-struct CanvasSizeChoice {
-    float width;
-    float height;
-    const char* label;
-};
-inline constexpr CanvasSizeChoice kCanvasSizeChoices[] = {
-    {1240, 874, "A5"},      {1754, 1240, "A4"},   {2480, 1754, "A3"},  {3508, 2480, "A2"}, {2100, 1275, "Legal"},
-    {1650, 1275, "Letter"}, {1024, 1024, "Auto"}, {800, 600, "Small"}, {960, 640, "Wide"}, {1024, 768, "Screen"},
 };
 
 // The SVG drawing of a generator call ("dash:3", "arrowhead:R:2", "canvas:4", "bgthumb:7", "connection:1",
