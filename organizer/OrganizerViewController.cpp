@@ -245,16 +245,18 @@ geom::Rect OrganizerViewController::slotForPosition(int position, ui::InterfaceO
     const int columns = landscape ? 4 : 3;
     const float spacer = landscape ? _spacerXLand : _spacerXPort;
     const int column = position % columns, row = position / columns;
-    return {static_cast<float>(static_cast<int>(spacer + column * (spacer + kTileSize))),
-            static_cast<float>(static_cast<int>(spacer + row * (spacer + kTileSize))), kTileSize, kTileSize};
+    const auto c = static_cast<float>(column), r = static_cast<float>(row);
+    return {static_cast<float>(static_cast<int>(spacer + c * (spacer + kTileSize))),
+            static_cast<float>(static_cast<int>(spacer + r * (spacer + kTileSize))), kTileSize, kTileSize};
 }
 
 void OrganizerViewController::setContentSizeForNotes(std::size_t count, ui::InterfaceOrientation orientation) {
     const bool landscape = ui::isLandscape(orientation);
     const float spacer = landscape ? _spacerXLand : _spacerXPort;
     const int rows = rowsCountForNotes(count, orientation);
-    const float height =
-        count == 0 ? 800.0f : static_cast<float>(static_cast<int>((rows + 2) * spacer + kTileSize * rows));
+    const float height = count == 0 ? 800.0f
+                                    : static_cast<float>(static_cast<int>(static_cast<float>(rows + 2) * spacer +
+                                                                          kTileSize * static_cast<float>(rows)));
     _notesView->setContentSize({landscape ? 1024.0f : 768.0f, height});
 }
 
@@ -263,7 +265,7 @@ bool OrganizerViewController::isNoteVisible(int position, ui::InterfaceOrientati
     const int columns = landscape ? 4 : 3;
     const float spacer = landscape ? _spacerXLand : _spacerXPort;
     const int column = position % columns, row = position / columns;
-    const geom::Rect slot{static_cast<float>(static_cast<int>(column * (spacer + kTileSize) + 20)),
+    const geom::Rect slot{static_cast<float>(static_cast<int>(static_cast<float>(column) * (spacer + kTileSize) + 20)),
                           static_cast<float>(row * 230 + 20), kTileSize, kTileSize};
     const geom::Rect visible{_notesView->contentOffset(), _notesView->frame().size};
     return slot.intersects(visible);

@@ -171,7 +171,9 @@ void recognizeLongFreeCurves(benchmark::State& state) {
         }
     }
     std::sort(fastest.begin(), fastest.end());
-    auto at = [&](double share) { return fastest[std::min(fastest.size() - 1, std::size_t(share * fastest.size()))]; };
+    auto at = [&](double share) {
+        return fastest[std::min(fastest.size() - 1, std::size_t(share * static_cast<double>(fastest.size())))];
+    };
     state.counters["median_us"] = at(0.5);
     state.counters["p95_us"] = at(0.95);
     state.counters["worst_us"] = fastest.back();

@@ -119,7 +119,9 @@ TEST_F(ToolMailTest, TheChosenFormatsAreTheAttachments) {
         ASSERT_EQ(received.size(), i + 1);
         const auto attachments = attachmentsOf(received[i].data);
         ASSERT_EQ(attachments.size(), c.names.size());
-        if (!c.names.empty()) EXPECT_EQ(attachments.at(c.names[0]).first, c.type);
+        if (!c.names.empty()) {
+            EXPECT_EQ(attachments.at(c.names[0]).first, c.type);
+        }
     }
 }
 
